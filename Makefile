@@ -1,0 +1,57 @@
+# Set-up, build, run and test in one place. `make run` and `make test` install
+# whatever Debian packages are missing first, so a fresh Debian 12 machine
+# needs nothing else.
+
+BUILD_DIR  ?= build
+BUILD_TYPE ?= RelWithDebInfo
+JOBS       ?= $(shell nproc)
+
+# Packages the workbench and its tests need.
+DEPS := cmake g++ make pkg-config \
+	qt6-base-dev libqt6opengl6-dev qt6-qpa-plugins \
+	libgl-dev libglu1-mesa-dev libgl1-mesa-dri \
+	libann-dev libgsl-dev libsuitesparse-dev \
+	libgtest-dev libgmock-dev \
+	xvfb xauth
+# Peers and data the benchmarks compare against; only `make bench` installs them.
+BENCH_DEPS := libbenchmark-dev libopenmesh-dev
+# The fuzzers need clang's libFuzzer and sanitizer runtimes.
+FUZZ_DEPS := clang libclang-rt-14-dev
+
+SUDO := $(shell [ "$$(id -u)" = 0 ] || echo sudo)
+
+# Installs the named packages that dpkg does not report as installed.
+define install_missing
+	@missing=""; for p in $(1); do \
+	  dpkg-query -W -f='$${Status}' $$p 2>/dev/null | grep -q "ok installed" || missing="$$missing $$p"; \
+	done; \
+	if [ -n "$$missing" ]; then \
+	  echo "Installing:$$missing"; \
+	  $(SUDO) apt-get update -qq && \
+	  DEBIAN_FRONTEND=noninteractive $(SUDO) apt-get install -y -qq --no-install-recommends $$missing; \
+	fi
+endef
+
+.PHONY: all deps configure build run test bench clean
+
+all: build
+
+deps:
+	$(call install_missing,$(DEPS))
+
+configure: deps
+	cmake -S . -B $(BUILD_DIR) -DCMAKE_BUILD_TYPE=$(BUILD_TYPE)
+
+build: configure
+	cmake --build $(BUILD_DIR) -j $(JOBS)
+
+run: build
+	$(BUILD_DIR)/bin/plexo $(ARGS)
+
+# Every test, the GUI ones in a real window on a virtual X server.
+test: build
+	cd $(BUILD_DIR) && xvfb-run -a -s "-screen 0 1600x1200x24" \
+	  ctest --output-on-failure -j $(JOBS)
+
+clean:
+	rm -rf $(BUILD_DIR) build-bench build-fuzz

@@ -1,0 +1,6 @@
+#pragma once
+// The command groups the registry joins; each is defined in its own file.
+
+#include "batch/BatchCommand.h"
+
+std::vector<BatchCommand> FileSteps();  // File and View > Navigate commands

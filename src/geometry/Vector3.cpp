@@ -1,0 +1,8 @@
+#include "geometry/Vector3.h"
+
+#include <iostream>
+
+void Vector3::Print() const
+{
+    std::cout << "Vector3(" << x << ", " << y << ", " << z << ") ";
+}

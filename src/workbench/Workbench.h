@@ -1,0 +1,43 @@
+#pragma once
+// Workbench: the state that the commands of one session share, whichever
+// front end (main window or batch tool) drives them: the model list and the
+// file paths that co-segmentation commands remember between commands.
+
+#include "workbench/ModelList.h"
+
+#include <string>
+#include <vector>
+
+class Workbench {
+public:
+    // Publishes the model list through theModelList for the workbench's life.
+    Workbench();
+    ~Workbench();
+    Workbench(const Workbench&) = delete;
+    Workbench& operator=(const Workbench&) = delete;
+
+    CModelList m_modelList;
+    std::vector<std::string> m_segFilePaths;  // one triangle-segmentation file per loaded model
+    std::vector<std::string> m_smpFilePaths;  // sample-point files
+
+    // Discards the co-segmentation engine and the feature-alignment workspace,
+    // so that later commands start from a fresh engine and an empty aligner.
+    void ResetCoSegState();
+};
+
+// What a command reports to its front end. `ok` is false when any step
+// reported an error (a model that did not load, a file that could not be read
+// or written); `note` then says what, for front ends that show it (the console
+// text of the command itself has already been printed).
+struct CommandResult {
+    bool ok = true;
+    std::string note;
+
+    void fail(const std::string& why)
+    {
+        ok = false;
+        if (!note.empty())
+            note += '\n';
+        note += why;
+    }
+};
