@@ -42,8 +42,10 @@ CGeoModel* CModelList::GetModel(int index) const
     return m_models[index];
 }
 
-bool CModelList::SaveCurrentModel(const char* path, int format)
+bool CModelList::SaveCurrentModel(const char* path, int format, bool* written)
 {
+    if (written)
+        *written = false;
     if (!m_currentModel)
         return false;
     switch (m_currentModel->GetModelType()) {
@@ -51,6 +53,8 @@ bool CModelList::SaveCurrentModel(const char* path, int format)
         if (!m_currentModel->IsValid())
             return false;
         const bool saved = m_currentModel->SaveModel(path, format);
+        if (written)
+            *written = saved;
         std::printf("%d", saved ? 1 : 0);
         std::fflush(stdout);
         return true;

@@ -26,8 +26,10 @@ public:
     int GetCurrentIndex() const { return m_currentIndex; }
     bool HasCurrentModel() const { return !m_models.empty() && m_currentModel; }
 
-    // Writes the save result as "1" or "0" (no line end) for meshes.
-    bool SaveCurrentModel(const char* path, int format);
+    // Meshes: writes the model's save result as "1" or "0" (no line end) and
+    // returns true once a save was attempted; `written`, when given, receives
+    // whether a file was actually written (for every type).
+    bool SaveCurrentModel(const char* path, int format, bool* written = nullptr);
 
     void NavigateForward();
     void NavigateBackward();

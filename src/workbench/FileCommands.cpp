@@ -1,0 +1,115 @@
+#include "workbench/FileCommands.h"
+
+#include "io/PathUtil.h"
+
+#include <cstdio>
+
+namespace {
+
+// The loop both open commands share. `loadOne(file, format, outcome)` loads
+// one file and returns whether it loaded; `afterEachLoad` runs right after.
+template <class LoadOne>
+OpenFilesOutcome openEach(const std::vector<std::string>& files, const AfterEachLoad& afterEachLoad,
+                          LoadOne loadOne)
+{
+    OpenFilesOutcome outcome;
+    for (const std::string& file : files) {
+        if (file.empty())
+            continue;
+        const int format = IO::FormatCodeForSuffix(IO::SuffixOf(file));
+        if (format == 0) {
+            outcome.stoppedAtUnsupportedSuffix = true;
+            outcome.fail("unsupported file suffix (only obj, ply and off are read): " + file +
+                         "; it and the files after it were not loaded");
+            break;
+        }
+        const bool loaded = loadOne(file, format);
+        if (!loaded)
+            outcome.fail("could not load " + file);
+        if (afterEachLoad)
+            afterEachLoad(loaded);
+    }
+    return outcome;
+}
+
+}  // namespace
+
+OpenFilesOutcome cmdOpenTriMeshes(Workbench& wb, const OpenTriMeshOptions& options,
+                                  const std::vector<std::string>& files,
+                                  const AfterEachLoad& afterEachLoad)
+{
+    CModelList& list = wb.m_modelList;
+    std::vector<std::string> unwritten;
+    // The save follows the front end's refresh, as the loaded model is
+    // current by then; so it runs inside the per-file callback.
+    AfterEachLoad refreshThenSave = [&](bool loaded) {
+        if (afterEachLoad)
+            afterEachLoad(loaded);
+        if (!loaded || !options.saveModelInObj)
+            return;
+        const std::string objPath = IO::DropLastChars(list.GetCurrentModel()->m_filePath, 4) + ".obj";
+        bool written = false;
+        list.SaveCurrentModel(objPath.c_str(), kFormatObj, &written);
+        std::printf("  - save model in OBJ format!\n");
+        std::fflush(stdout);
+        if (!written)
+            unwritten.push_back(objPath);
+    };
+    OpenFilesOutcome outcome = openEach(files, refreshThenSave, [&](const std::string& file, int format) {
+        return list.AddTriMesh(file.c_str(), format);
+    });
+    for (const std::string& path : unwritten)
+        outcome.fail("could not write " + path);
+    return outcome;
+}
+
+OpenFilesOutcome cmdOpenPtClouds(Workbench& wb, const std::vector<std::string>& files,
+                                 const AfterEachLoad& afterEachLoad)
+{
+    CModelList& list = wb.m_modelList;
+    return openEach(files, afterEachLoad, [&](const std::string& file, int format) {
+        return list.AddPtCloud(file.c_str(), format);
+    });
+}
+
+CommandResult cmdSaveModel(Workbench& wb, const std::string& path)
+{
+    CommandResult result;
+    CModelList& list = wb.m_modelList;
+    if (list.GetModelNum() == 0) {
+        result.fail("no model to save");
+        return result;
+    }
+    const int format = IO::FormatCodeForSuffix(IO::SuffixOf(path));
+    if (format == 0) {
+        result.fail("unsupported file suffix (obj, ply or off): " + path + "; nothing written");
+        return result;
+    }
+    bool written = false;
+    list.SaveCurrentModel(path.c_str(), format, &written);
+    if (!written)
+        result.fail("could not write " + path);
+    return result;
+}
+
+CommandResult cmdClearAllModels(Workbench& wb)
+{
+    if (!wb.m_modelList.HasCurrentModel())
+        return {};
+    wb.m_modelList.Clear();
+    wb.ResetCoSegState();
+    wb.m_segFilePaths.clear();
+    return {};
+}
+
+CommandResult cmdNavigateBackward(Workbench& wb)
+{
+    wb.m_modelList.NavigateBackward();
+    return {};
+}
+
+CommandResult cmdNavigateForward(Workbench& wb)
+{
+    wb.m_modelList.NavigateForward();
+    return {};
+}
