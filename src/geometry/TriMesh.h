@@ -88,6 +88,9 @@ public:
     // The loading steps, in the order LoadModel runs them.
     void CopyFromObj(const IO::COBJmodel& obj);
     void CopyFromMeshData(const IO::CMeshData& data);
+    // True when every triangle corner lies in 0..m_nVertices-1; the topology
+    // and geometry steps rely on it (LoadModel refuses meshes without it).
+    bool HasValidCorners() const;
     void BuildTopology();
     void ComputeBoundingBox();
     void ComputeNormals();

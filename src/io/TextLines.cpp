@@ -1,0 +1,172 @@
+// Whole-file line reading and in-place number scanning for the readers.
+
+#include "io/TextLines.h"
+
+#include <algorithm>
+#include <charconv>
+#include <climits>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <string_view>
+
+namespace IO {
+
+namespace {
+
+bool isDigit(char c)
+{
+    return c >= '0' && c <= '9';
+}
+
+// strtof on a NUL-terminated copy of [begin, end): the rare forms that
+// from_chars does not take (hexadecimal, out of float range).
+bool scanFloatSlow(const char*& p, const char* begin, const char* end, float& value)
+{
+    const std::string copy(begin, end);
+    char* stop = nullptr;
+    const float parsed = std::strtof(copy.c_str(), &stop);
+    if (stop == copy.c_str())
+        return false;
+    value = parsed;
+    p = begin + (stop - copy.c_str());
+    return true;
+}
+
+}  // namespace
+
+bool CTextLines::Load(const char* path, bool& openFailed)
+{
+    openFailed = false;
+    m_text.reset();
+    m_size = m_pos = 0;
+    m_lineNumber = 0;
+    std::FILE* file = std::fopen(path, "rb");
+    if (!file) {
+        openFailed = true;
+        return false;
+    }
+    std::size_t capacity = 1 << 16;
+    if (std::fseek(file, 0, SEEK_END) == 0) {
+        const long size = std::ftell(file);
+        if (size > 0)
+            capacity = static_cast<std::size_t>(size) + 1;
+        std::rewind(file);
+    }
+    m_text.reset(new char[capacity]);
+    // Read until end of file even if the size was only a hint (pipes, files
+    // that grow while being read).
+    for (;;) {
+        if (m_size == capacity) {
+            std::unique_ptr<char[]> bigger(new char[capacity * 2]);
+            std::memcpy(bigger.get(), m_text.get(), m_size);
+            m_text = std::move(bigger);
+            capacity *= 2;
+        }
+        const std::size_t got = std::fread(m_text.get() + m_size, 1, capacity - m_size, file);
+        m_size += got;
+        if (got == 0)
+            break;
+    }
+    const bool failed = std::ferror(file) != 0;
+    std::fclose(file);
+    return !failed;
+}
+
+bool CTextLines::Next(const char*& begin, const char*& end)
+{
+    if (m_pos >= m_size)
+        return false;
+    const char* piece = m_text.get() + m_pos;
+    const std::size_t available = std::min(m_size - m_pos, kMaxPieceLength);
+    const void* newline = std::memchr(piece, '\n', available);
+    const std::size_t length =
+        newline ? static_cast<std::size_t>(static_cast<const char*>(newline) - piece) + 1
+                : available;
+    m_pos += length;
+    ++m_lineNumber;
+    const void* nul = std::memchr(piece, '\0', length);
+    begin = piece;
+    end = nul ? static_cast<const char*>(nul) : piece + length;
+    return true;
+}
+
+bool ContainsWord(const char* begin, const char* end, const char* word)
+{
+    return std::string_view(begin, static_cast<std::size_t>(end - begin)).find(word) !=
+           std::string_view::npos;
+}
+
+bool ScanInt(const char*& p, const char* end, int& value)
+{
+    const char* q = SkipSpace(p, end);
+    bool negative = false;
+    if (q < end && (*q == '+' || *q == '-')) {
+        negative = *q == '-';
+        ++q;
+    }
+    if (q == end || !isDigit(*q))
+        return false;
+    long long magnitude = 0;
+    bool overflow = false;
+    for (; q < end && isDigit(*q); ++q) {
+        magnitude = magnitude * 10 + (*q - '0');
+        if (magnitude > static_cast<long long>(INT_MAX) + 1) {
+            overflow = true;
+            magnitude = static_cast<long long>(INT_MAX) + 1;
+        }
+    }
+    const long long signedValue = negative ? -magnitude : magnitude;
+    if (overflow || signedValue > INT_MAX || signedValue < INT_MIN)
+        return false;
+    value = static_cast<int>(signedValue);
+    p = q;
+    return true;
+}
+
+bool ScanFloat(const char*& p, const char* end, float& value)
+{
+    const char* start = SkipSpace(p, end);
+    const char* q = start;
+    if (q < end && *q == '+') {
+        ++q;
+        if (q == end || *q == '+' || *q == '-')
+            return false;
+    }
+    const char* digits = (q < end && *q == '-') ? q + 1 : q;
+    if (end - digits >= 2 && digits[0] == '0' && (digits[1] == 'x' || digits[1] == 'X'))
+        return scanFloatSlow(p, start, end, value);
+    float parsed = 0.0f;
+    const std::from_chars_result result =
+        std::from_chars(q, end, parsed, std::chars_format::general);
+    if (result.ec == std::errc::result_out_of_range)
+        return scanFloatSlow(p, start, end, value);
+    if (result.ec != std::errc())
+        return false;
+    value = parsed;
+    p = result.ptr;
+    return true;
+}
+
+int TokenToInt(const char* begin, const char* end)
+{
+    const char* q = SkipSpace(begin, end);
+    bool negative = false;
+    if (q < end && (*q == '+' || *q == '-')) {
+        negative = *q == '-';
+        ++q;
+    }
+    long long magnitude = 0;
+    for (; q < end && isDigit(*q); ++q) {
+        magnitude = magnitude * 10 + (*q - '0');
+        if (magnitude > static_cast<long long>(INT_MAX) + 1)
+            magnitude = static_cast<long long>(INT_MAX) + 1;
+    }
+    const long long signedValue = negative ? -magnitude : magnitude;
+    if (signedValue > INT_MAX)
+        return INT_MAX;
+    return static_cast<int>(signedValue);
+}
+
+}  // namespace IO

@@ -1,0 +1,67 @@
+#pragma once
+// Fast line-oriented text reading for the model readers: the whole file is
+// read at once, then served as lines with the classic fgets rule (a line is
+// cut into pieces of at most kMaxPieceLength characters, each counted and
+// handled as a line of its own), and numbers are scanned in place with the
+// rules of sscanf's %d / %f and of atoi, independent of the process locale.
+
+#include <cstddef>
+#include <memory>
+
+namespace IO {
+
+class CTextLines {
+public:
+    // Longest piece handed out as one line (fgets into a 1023-byte buffer).
+    static constexpr std::size_t kMaxPieceLength = 1022;
+
+    // Reads the whole file. Returns false when it cannot be opened or read;
+    // `openFailed` tells which.
+    bool Load(const char* path, bool& openFailed);
+
+    // The next line (piece) in [begin, end): its line end included, cut at
+    // the first NUL as a C string would be. Returns false at end of file.
+    bool Next(const char*& begin, const char*& end);
+
+    // Number of the line last returned, counting from 1 (every piece counts).
+    int LineNumber() const { return m_lineNumber; }
+    std::size_t Size() const { return m_size; }
+
+private:
+    std::unique_ptr<char[]> m_text;
+    std::size_t m_size = 0;
+    std::size_t m_pos = 0;
+    int m_lineNumber = 0;
+};
+
+// White space as isspace in the C locale.
+inline bool IsSpaceChar(char c)
+{
+    return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f';
+}
+
+inline const char* SkipSpace(const char* p, const char* end)
+{
+    while (p < end && IsSpaceChar(*p))
+        ++p;
+    return p;
+}
+
+// True when [begin, end) contains `word`.
+bool ContainsWord(const char* begin, const char* end, const char* word);
+
+// Like one %d of sscanf: skips white space, reads an optional sign and at
+// least one digit. Returns false (p unchanged) when no integer starts there
+// or it does not fit in an int.
+bool ScanInt(const char*& p, const char* end, int& value);
+
+// Like one %f of sscanf: skips white space, reads a decimal or hexadecimal
+// float, inf or nan. Returns false (p unchanged) when no number starts there.
+bool ScanFloat(const char*& p, const char* end, float& value);
+
+// atoi on the token [begin, end): leading white space, optional sign,
+// digits up to the first other character; 0 when there are none. Values
+// beyond the int range saturate.
+int TokenToInt(const char* begin, const char* end);
+
+}  // namespace IO
