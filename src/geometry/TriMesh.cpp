@@ -5,7 +5,9 @@
 
 #include "geometry/TriMesh.h"
 
+#include "io/AccessObj.h"
 #include "io/AccessOff.h"
+#include "io/AccessPly.h"
 #include "io/MeshData.h"
 
 #include <cstdio>
@@ -29,20 +31,27 @@ CTriMesh::~CTriMesh()
     ClearData();
 }
 
-// Loads `path` with the reader of `format` (3 OFF; OBJ and PLY readers are
-// added elsewhere) and builds everything the commands need. Returns false,
-// after a console message, when the file cannot be read or gives no usable
+// Loads `path` with the reader of `format` (1 OBJ, 2 PLY, 3 OFF) and builds
+// everything the commands need. Returns false, after a console message, when the file cannot be read or gives no usable
 // mesh; the model is then left empty.
 bool CTriMesh::LoadModel(const char* path, int format)
 {
     ClearData();
     switch (format) {
-    case kFormatObj:
-        std::fprintf(stderr, "Reading OBJ meshes is not supported yet: %s\n", path);
-        return false;
-    case kFormatPly:
-        std::fprintf(stderr, "Reading PLY meshes is not supported yet: %s\n", path);
-        return false;
+    case kFormatObj: {
+        IO::CAccessObj reader;
+        if (!reader.objReadOBJ(path))
+            return false;
+        CopyFromObj(*reader.Model());
+        break;
+    }
+    case kFormatPly: {
+        IO::CAccessPly reader;
+        if (!reader.ReadMesh(path))
+            return false;
+        CopyFromMeshData(reader.m_meshData);
+        break;
+    }
     case kFormatOff: {
         IO::CAccessOff reader;
         if (!reader.ReadMesh(path))

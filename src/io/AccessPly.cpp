@@ -1,0 +1,99 @@
+// PLY meshes and points through CPlyFile's per-property callbacks.
+#include "io/AccessPly.h"
+
+#include "io/PlyFile.h"
+
+#include <climits>
+#include <cstdio>
+
+namespace IO {
+
+namespace {
+
+// x, y or z (registered number 0, 1, 2) of the vertex with the instance's
+// index; the vertex list is sized from the element count before reading.
+int VertexCallback(const CPlyArgument& argument)
+{
+    CMeshData& data = *static_cast<CMeshData*>(argument.UserData());
+    const auto instance = static_cast<std::size_t>(argument.Instance());
+    if (instance >= data.m_vertices.size())
+        return 0;
+    data.m_vertices[instance].m_position[static_cast<int>(argument.UserIndex())] =
+        static_cast<float>(argument.Value());
+    return 1;
+}
+
+// A corner index as an int, truncated; values no int can hold become -1,
+// which the range check after reading rejects.
+int ToIndex(double value)
+{
+    if (!(value > static_cast<double>(INT_MIN) - 1.0 && value < static_cast<double>(INT_MAX) + 1.0))
+        return -1;
+    return static_cast<int>(value);
+}
+
+// Entry 0 of a face list starts a triangle, entries 1 and 2 complete it; the
+// list length (entry -1) and entries from 3 on are ignored, so a polygon
+// gives the triangle of its first three corners.
+int FaceCallback(const CPlyArgument& argument)
+{
+    CMeshData& data = *static_cast<CMeshData*>(argument.UserData());
+    const long entry = argument.ValueIndex();
+    if (entry == 0)
+        data.AddTriangle(ToIndex(argument.Value()), -1, -1);
+    else if ((entry == 1 || entry == 2) && !data.m_triangles.empty())
+        data.m_triangles.back().m_vIdx[entry] = ToIndex(argument.Value());
+    return 1;
+}
+
+}  // namespace
+
+bool CAccessPly::ReadMesh(const char* path) { return Read(path, true); }
+
+bool CAccessPly::ReadPoints(const char* path) { return Read(path, false); }
+
+bool CAccessPly::Read(const char* path, bool withFaces)
+{
+    m_meshData.Clear();
+    CPlyFile ply;
+    if (!ply.Open(path))
+        return false;
+    if (!ply.ReadHeader())
+        return false;
+
+    long nVertices = 0;
+    const char* const axes[3] = {"x", "y", "z"};
+    for (int k = 0; k < 3; ++k) {
+        const long count = ply.SetReadCallback("vertex", axes[k], VertexCallback, &m_meshData, k);
+        if (count > nVertices)
+            nVertices = count;
+    }
+    // The header check has bounded the counts by the file's size.
+    m_meshData.m_vertices.resize(static_cast<std::size_t>(nVertices));
+    if (withFaces) {
+        const long nFaces = ply.SetReadCallback("face", "vertex_indices", FaceCallback, &m_meshData, 0);
+        m_meshData.m_triangles.reserve(static_cast<std::size_t>(nFaces));
+    }
+    if (!ply.Read()) {
+        m_meshData.Clear();
+        return false;
+    }
+    ply.Close();
+    m_meshData.SyncCounts();
+
+    for (int t = 0; t < m_meshData.m_nTriangles; ++t) {
+        const int* corners = m_meshData.m_triangles[static_cast<std::size_t>(t)].m_vIdx;
+        for (int k = 0; k < 3; ++k) {
+            if (corners[k] < 0 || corners[k] >= m_meshData.m_nVertices) {
+                std::fprintf(stderr,
+                             "Face %d (%d %d %d) refers to a vertex outside 0..%d in file %s\n", t,
+                             corners[0], corners[1], corners[2], m_meshData.m_nVertices - 1, path);
+                m_meshData.Clear();
+                return false;
+            }
+        }
+    }
+    return true;
+}
+
+}  // namespace IO

@@ -1,0 +1,28 @@
+#pragma once
+// IO::CAccessPly: reads PLY files into its CMeshData, as a mesh (ReadMesh:
+// vertices and triangles) or as points (ReadPoints: vertices only). Vertex
+// positions come from the "x", "y", "z" properties of the element "vertex",
+// matched by name, so their order in the file does not matter; triangles
+// come from the list "vertex_indices" of the element "face" (the first three
+// corners of each polygon). Everything else in the file is skipped.
+
+#include "io/MeshData.h"
+
+namespace IO {
+
+class CAccessPly {
+public:
+    // Return false when the file cannot be opened or is not a readable PLY
+    // file (the reason is printed as "RPly: ..." on standard error), or when
+    // a triangle corner lies outside the vertex range (reported naming the
+    // file).
+    bool ReadMesh(const char* path);
+    bool ReadPoints(const char* path);
+
+    CMeshData m_meshData;
+
+private:
+    bool Read(const char* path, bool withFaces);
+};
+
+}  // namespace IO
