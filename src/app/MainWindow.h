@@ -1,0 +1,167 @@
+#pragma once
+// MainWindow: the workbench's Qt main window. It builds its menus, tool bars,
+// status bar and the Co-Segmentation dock in code, owns the Workbench (the
+// model list and the co-segmentation state) and the GLArea view, and turns
+// actions into workbench commands: each slot reads its dialogs and widgets
+// into plain values and calls a workbench function; the console output comes
+// from the workbench and the engine.
+//
+// Slots that ask for files are split in two: the slot shows the dialog, and a
+// public method does the work with the chosen files (also used by main() for
+// the files named on the command line, and by the tests).
+
+#include <QMainWindow>
+#include <QStringList>
+
+#include <memory>
+
+class GLArea;
+class QAction;
+class QCheckBox;
+class QCloseEvent;
+class QDockWidget;
+class QMenu;
+class QToolBar;
+class Workbench;
+
+class MainWindow : public QMainWindow {
+    Q_OBJECT
+
+public:
+    explicit MainWindow(QWidget* parent = nullptr, Qt::WindowFlags flags = {});
+    ~MainWindow() override;
+
+    GLArea* glArea() const { return m_glArea; }
+    Workbench& workbench() const { return *m_workbench; }
+
+    // The file commands without their dialogs.
+    void openTriMeshFiles(const QStringList& files);
+    void openPtCloudFiles(const QStringList& files);
+    void saveModelTo(const QString& fileName);
+
+    // The panel's "Save Model in OBJ" option.
+    bool saveModelInObj() const;
+
+    // Title, enabled menus and mesh-only actions for the current model, then
+    // its render check marks and lighting. Commands that load or switch
+    // models call it afterwards.
+    void updateModelInfo();
+    void updateTitle();
+    void syncRenderActions();
+
+public slots:
+    void file_open_tri_meshs();
+    void file_save_model();
+    void file_open_ptclouds();
+    void file_clear_all_models();
+
+    void edit_select_object();
+    void edit_clear_selection();
+    void edit_sel_vertex();
+    void edit_sel_face();
+    void edit_sel_singly();
+    void edit_sel_by_rectangle();
+    void edit_sel_by_circle();
+
+    void render_mode_points();
+    void render_mode_wireframe();
+    void render_mode_hiddenline();
+    void render_mode_flatline();
+    void render_mode_flat();
+    void render_mode_smooth();
+    void render_light_switch();
+    void render_vertex_normal();
+    void render_face_normal();
+    void render_bbox();
+    void render_bbox_corner();
+    void render_coordinate();
+    void render_selected_vertex();
+    void render_selected_face();
+
+    void view_navigate_backward();
+    void view_navigate_forward();
+    void view_rotate();
+    void view_reset_camera();
+    void view_set_bkg_color();
+    void view_toolbar_file();
+    void view_toolbar_render();
+    void view_coseg_view();
+
+    void help_about_plexo();
+
+protected:
+    // Asks "Do you want to leave?" and closes only on Yes.
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    // Form building (MainWindowActions.cpp, MainWindowPanel.cpp).
+    void createActions();
+    void createMenus();
+    void createToolBars();
+    void connectActions();
+    void createCoSegPanel();
+
+    // Menus, tool bar and actions that need a model to make sense.
+    void setModelControlsEnabled(bool enabled);
+    void checkOnlyRenderMode(QAction* action);
+    void applyRenderMode(QAction* action, int mode);
+    QAction* renderModeAction(int mode) const;
+
+    std::unique_ptr<Workbench> m_workbench;
+    GLArea* m_glArea = nullptr;
+
+public:
+    // The form's objects, named as their object names.
+    QAction* act_file_open_trimesh = nullptr;
+    QAction* act_file_save_model = nullptr;
+    QAction* act_file_open_ptcloud = nullptr;
+    QAction* act_file_clear_all_models = nullptr;
+    QAction* act_file_exit = nullptr;
+    QAction* act_edit_select = nullptr;
+    QAction* act_edit_clear_selection = nullptr;
+    QAction* act_edit_sel_vrt = nullptr;
+    QAction* act_edit_sel_face = nullptr;
+    QAction* act_edit_sel_single = nullptr;
+    QAction* act_edit_sel_rect = nullptr;
+    QAction* act_edit_sel_circle = nullptr;
+    QAction* act_render_points = nullptr;
+    QAction* act_render_wireframe = nullptr;
+    QAction* act_render_hlines = nullptr;
+    QAction* act_render_flines = nullptr;
+    QAction* act_render_flat = nullptr;
+    QAction* act_render_smooth = nullptr;
+    QAction* act_render_light_switch = nullptr;
+    QAction* act_render_vnormal = nullptr;
+    QAction* act_render_fnormal = nullptr;
+    QAction* act_render_bbox = nullptr;
+    QAction* act_render_bbox_corner = nullptr;
+    QAction* act_render_coordinate = nullptr;
+    QAction* act_render_sel_vertex = nullptr;
+    QAction* act_render_sel_face = nullptr;
+    QAction* act_view_backward = nullptr;
+    QAction* act_view_forward = nullptr;
+    QAction* act_view_rotate = nullptr;
+    QAction* act_view_resetcamera = nullptr;
+    QAction* act_view_bkgcolor = nullptr;
+    QAction* act_view_toolbar_file = nullptr;
+    QAction* act_view_toolbar_render = nullptr;
+    QAction* act_view_coseg_view = nullptr;
+    QAction* act_view_option = nullptr;
+    QAction* act_help_about_plexo = nullptr;
+    QAction* act_help_about_qt = nullptr;
+
+    QMenu* menuFile = nullptr;
+    QMenu* menuEdit = nullptr;
+    QMenu* menuSelect_Opion = nullptr;
+    QMenu* menuRender = nullptr;
+    QMenu* menuRender_Mode = nullptr;
+    QMenu* menuRender_Lighting = nullptr;
+    QMenu* menuView = nullptr;
+    QMenu* menuToolbars = nullptr;
+    QMenu* menuHelp = nullptr;
+
+    QToolBar* ToolBar_File = nullptr;
+    QToolBar* ToolBar_Render = nullptr;
+    QDockWidget* dWidget_CoSeg = nullptr;
+    QCheckBox* cB_SaveModel = nullptr;
+};

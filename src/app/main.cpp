@@ -1,0 +1,26 @@
+// Process entry: the application "Plexo" and its main window. Files named on
+// the command line are opened as File > Open Tri-Mesh would open them, once
+// the window is on screen.
+#include "app/MainWindow.h"
+
+#include <QApplication>
+#include <QStringList>
+#include <QTimer>
+
+int main(int argc, char* argv[])
+{
+    // The icons are compiled into the static GUI library.
+    Q_INIT_RESOURCE(mainwindow);
+
+    QApplication app(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("Plexo"));
+
+    MainWindow window;
+    window.show();
+    window.showMaximized();
+
+    const QStringList files = QApplication::arguments().mid(1);
+    if (!files.isEmpty())
+        QTimer::singleShot(0, &window, [&window, files] { window.openTriMeshFiles(files); });
+    return app.exec();
+}
