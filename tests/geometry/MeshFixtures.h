@@ -1,0 +1,176 @@
+#pragma once
+// Small meshes and scratch files for the geometry and reader tests: OFF text
+// built from positions and corners, meshes built in memory through the same
+// copy and topology steps the loader runs, and a scratch folder.
+
+#include "geometry/TriMesh.h"
+#include "io/MeshData.h"
+
+#include <array>
+#include <cmath>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace fixtures {
+
+using Corners = std::array<int, 3>;
+
+struct MeshSpec {
+    std::vector<Vector3> positions;
+    std::vector<Corners> triangles;
+};
+
+// A scratch folder removed with its contents when the object goes.
+class ScratchDir {
+public:
+    ScratchDir()
+    {
+        std::string pattern =
+            (std::filesystem::temp_directory_path() / "plexo-geo-XXXXXX").string();
+        if (char* made = mkdtemp(pattern.data()))
+            m_path = made;
+    }
+    ~ScratchDir()
+    {
+        std::error_code ignored;
+        std::filesystem::remove_all(m_path, ignored);
+    }
+    ScratchDir(const ScratchDir&) = delete;
+    ScratchDir& operator=(const ScratchDir&) = delete;
+
+    std::string file(const std::string& name) const { return (m_path / name).string(); }
+    const std::filesystem::path& path() const { return m_path; }
+
+private:
+    std::filesystem::path m_path;
+};
+
+inline void writeFile(const std::string& path, const std::string& text)
+{
+    std::ofstream out(path, std::ios::binary);
+    out << text;
+}
+
+inline std::string readFile(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+inline std::string offText(const MeshSpec& mesh)
+{
+    std::ostringstream s;
+    s.precision(9);
+    s << "OFF\n" << mesh.positions.size() << " " << mesh.triangles.size() << " 0\n";
+    for (const Vector3& p : mesh.positions)
+        s << p.x << " " << p.y << " " << p.z << "\n";
+    for (const Corners& t : mesh.triangles)
+        s << "3 " << t[0] << " " << t[1] << " " << t[2] << "\n";
+    return s.str();
+}
+
+// Copies the spec into `mesh` and builds its adjacency, as LoadModel does
+// (without the file and without normalisation).
+inline void buildMesh(Tri::CTriMesh& mesh, const MeshSpec& spec)
+{
+    IO::CMeshData data;
+    for (const Vector3& p : spec.positions)
+        data.AddVertex(p);
+    for (const Corners& t : spec.triangles)
+        data.AddTriangle(t[0], t[1], t[2]);
+    data.SyncCounts();
+    mesh.CopyFromMeshData(data);
+    mesh.BuildTopology();
+}
+
+// Closed, consistently oriented (outward) tetrahedron.
+inline MeshSpec tetrahedron()
+{
+    return {{{0, 0, 0}, {1, 0, 0}, {0, 1, 0}, {0, 0, 1}},
+            {{0, 2, 1}, {0, 1, 3}, {0, 3, 2}, {1, 2, 3}}};
+}
+
+inline MeshSpec singleTriangle()
+{
+    return {{{0, 0, 0}, {1, 0, 0}, {0, 1, 0}}, {{0, 1, 2}}};
+}
+
+// Closed octahedron, outward orientation.
+inline MeshSpec octahedron()
+{
+    return {{{1, 0, 0}, {-1, 0, 0}, {0, 1, 0}, {0, -1, 0}, {0, 0, 1}, {0, 0, -1}},
+            {{0, 2, 4}, {2, 1, 4}, {1, 3, 4}, {3, 0, 4},
+             {2, 0, 5}, {1, 2, 5}, {3, 1, 5}, {0, 3, 5}}};
+}
+
+// Icosahedron split `levels` times 1-to-4 at edge midpoints (projected to
+// the unit sphere): closed, consistently oriented, valences 5 and 6.
+inline MeshSpec subdividedIcosahedron(int levels)
+{
+    const float g = (1.0f + std::sqrt(5.0f)) / 2.0f;
+    MeshSpec m;
+    m.positions = {{-1, g, 0}, {1, g, 0}, {-1, -g, 0}, {1, -g, 0},
+                   {0, -1, g}, {0, 1, g}, {0, -1, -g}, {0, 1, -g},
+                   {g, 0, -1}, {g, 0, 1}, {-g, 0, -1}, {-g, 0, 1}};
+    m.triangles = {{0, 11, 5}, {0, 5, 1},  {0, 1, 7},   {0, 7, 10}, {0, 10, 11},
+                   {1, 5, 9},  {5, 11, 4}, {11, 10, 2}, {10, 7, 6}, {7, 1, 8},
+                   {3, 9, 4},  {3, 4, 2},  {3, 2, 6},   {3, 6, 8},  {3, 8, 9},
+                   {4, 9, 5},  {2, 4, 11}, {6, 2, 10},  {8, 6, 7},  {9, 8, 1}};
+    for (int level = 0; level < levels; ++level) {
+        std::vector<Corners> next;
+        std::vector<std::pair<long long, int>> midpoints;
+        auto midpoint = [&](int a, int b) {
+            const long long key = static_cast<long long>(std::min(a, b)) * 1000000 + std::max(a, b);
+            for (const auto& [k, index] : midpoints)
+                if (k == key)
+                    return index;
+            Vector3 p = (m.positions[a] + m.positions[b]) * 0.5f;
+            p.Normalize();
+            m.positions.push_back(p);
+            midpoints.push_back({key, static_cast<int>(m.positions.size()) - 1});
+            return midpoints.back().second;
+        };
+        for (const Corners& t : m.triangles) {
+            const int ab = midpoint(t[0], t[1]);
+            const int bc = midpoint(t[1], t[2]);
+            const int ca = midpoint(t[2], t[0]);
+            next.push_back({t[0], ab, ca});
+            next.push_back({t[1], bc, ab});
+            next.push_back({t[2], ca, bc});
+            next.push_back({ab, bc, ca});
+        }
+        m.triangles = next;
+    }
+    return m;
+}
+
+// An open (n x n)-square grid in the z = 0 plane, two triangles per square,
+// consistently oriented; diagonals alternate so valences vary.
+inline MeshSpec grid(int n)
+{
+    MeshSpec m;
+    for (int y = 0; y <= n; ++y)
+        for (int x = 0; x <= n; ++x)
+            m.positions.push_back({static_cast<float>(x), static_cast<float>(y), 0.0f});
+    auto at = [n](int x, int y) { return y * (n + 1) + x; };
+    for (int y = 0; y < n; ++y)
+        for (int x = 0; x < n; ++x) {
+            const int a = at(x, y), b = at(x + 1, y), c = at(x + 1, y + 1), d = at(x, y + 1);
+            if ((x + y) % 2 == 0) {
+                m.triangles.push_back({a, b, c});
+                m.triangles.push_back({a, c, d});
+            } else {
+                m.triangles.push_back({a, b, d});
+                m.triangles.push_back({b, c, d});
+            }
+        }
+    return m;
+}
+
+}  // namespace fixtures
