@@ -8,8 +8,11 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <new>
 #include <string>
 #include <string_view>
+
+#include <sys/stat.h>
 
 namespace IO {
 
@@ -47,30 +50,43 @@ bool CTextLines::Load(const char* path, bool& openFailed)
         openFailed = true;
         return false;
     }
+    // A regular file is read in one go at its size; anything else (a pipe)
+    // in growing chunks. A folder opens but cannot be read.
+    struct stat info {};
+    if (fstat(fileno(file), &info) != 0 || S_ISDIR(info.st_mode)) {
+        std::fclose(file);
+        return false;
+    }
     std::size_t capacity = 1 << 16;
-    if (std::fseek(file, 0, SEEK_END) == 0) {
-        const long size = std::ftell(file);
-        if (size > 0)
-            capacity = static_cast<std::size_t>(size) + 1;
-        std::rewind(file);
-    }
-    m_text.reset(new char[capacity]);
-    // Read until end of file even if the size was only a hint (pipes, files
-    // that grow while being read).
-    for (;;) {
-        if (m_size == capacity) {
-            std::unique_ptr<char[]> bigger(new char[capacity * 2]);
-            std::memcpy(bigger.get(), m_text.get(), m_size);
-            m_text = std::move(bigger);
-            capacity *= 2;
+    if (S_ISREG(info.st_mode) && info.st_size > 0)
+        capacity = static_cast<std::size_t>(info.st_size) + 1;
+    bool failed = false;
+    try {
+        m_text.reset(new char[capacity]);
+        // Read until end of file even if the size was only a hint (files
+        // that grow while being read).
+        for (;;) {
+            if (m_size == capacity) {
+                std::unique_ptr<char[]> bigger(new char[capacity * 2]);
+                std::memcpy(bigger.get(), m_text.get(), m_size);
+                m_text = std::move(bigger);
+                capacity *= 2;
+            }
+            const std::size_t got =
+                std::fread(m_text.get() + m_size, 1, capacity - m_size, file);
+            m_size += got;
+            if (got == 0)
+                break;
         }
-        const std::size_t got = std::fread(m_text.get() + m_size, 1, capacity - m_size, file);
-        m_size += got;
-        if (got == 0)
-            break;
+        failed = std::ferror(file) != 0;
+    } catch (const std::bad_alloc&) {
+        failed = true;  // larger than the memory we can get
     }
-    const bool failed = std::ferror(file) != 0;
     std::fclose(file);
+    if (failed) {
+        m_text.reset();
+        m_size = 0;
+    }
     return !failed;
 }
 
