@@ -3,6 +3,7 @@
 // controls and render check marks after a model is loaded or switched.
 #include "app/MainWindow.h"
 
+#include "app/AppResources.h"
 #include "geometry/GeoModel.h"
 #include "view/GLArea.h"
 #include "workbench/Workbench.h"
@@ -18,6 +19,8 @@
 
 MainWindow::MainWindow(QWidget* parent, Qt::WindowFlags flags) : QMainWindow(parent, flags)
 {
+    plexoInitResources();  // the icons below come from the bundle
+
     // 1. The form: window properties, actions, menus, tool bars, status bar
     //    and the dock.
     if (objectName().isEmpty())

@@ -1,6 +1,7 @@
 // Process entry: the application "Plexo" and its main window. Files named on
 // the command line are opened as File > Open Tri-Mesh would open them, once
 // the window is on screen.
+#include "app/AppResources.h"
 #include "app/MainWindow.h"
 
 #include <QApplication>
@@ -10,7 +11,7 @@
 int main(int argc, char* argv[])
 {
     // The icons are compiled into the static GUI library.
-    Q_INIT_RESOURCE(mainwindow);
+    plexoInitResources();
 
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Plexo"));
