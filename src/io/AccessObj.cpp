@@ -5,6 +5,7 @@
 #include "io/TextScanner.h"
 
 #include <climits>
+#include <cmath>
 #include <cstdio>
 #include <memory>
 
@@ -313,6 +314,12 @@ bool CAccessObj::SecondPass(std::string_view text)
                                  "\"%s\".\n",
                                  word.size() == 1 ? "vertex (v)" : "normal (vn)", s.LineNumberAt(line.data()),
                                  m.m_pathName.c_str());
+                    return false;
+                }
+                if (word.size() == 1 &&
+                    !(std::isfinite(xyz[0]) && std::isfinite(xyz[1]) && std::isfinite(xyz[2]))) {
+                    std::fprintf(stderr, "objReadOBJ(): vertex coordinates are not finite on line %d in file \"%s\".\n",
+                                 s.LineNumberAt(line.data()), m.m_pathName.c_str());
                     return false;
                 }
                 if (word.size() == 1)

@@ -4,6 +4,7 @@
 #include "io/PlyFile.h"
 
 #include <climits>
+#include <cmath>
 #include <cstdio>
 
 namespace IO {
@@ -81,6 +82,14 @@ bool CAccessPly::Read(const char* path, bool withFaces)
     ply.Close();
     m_meshData.SyncCounts();
 
+    for (int i = 0; i < m_meshData.m_nVertices; ++i) {
+        const Vector3& p = m_meshData.m_vertices[static_cast<std::size_t>(i)].m_position;
+        if (!(std::isfinite(p.x) && std::isfinite(p.y) && std::isfinite(p.z))) {
+            std::fprintf(stderr, "Vertex %d has coordinates that are not finite in file %s\n", i, path);
+            m_meshData.Clear();
+            return false;
+        }
+    }
     for (int t = 0; t < m_meshData.m_nTriangles; ++t) {
         const int* corners = m_meshData.m_triangles[static_cast<std::size_t>(t)].m_vIdx;
         for (int k = 0; k < 3; ++k) {
