@@ -4,3 +4,4 @@
 #include "batch/BatchCommand.h"
 
 std::vector<BatchCommand> FileSteps();  // File and View > Navigate commands
+std::vector<BatchCommand> SegSteps();   // over-segmentation and segmentation files

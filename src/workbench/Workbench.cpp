@@ -1,6 +1,8 @@
 #include "workbench/Workbench.h"
 
-Workbench::Workbench()
+#include "coseg/CoSeg.h"
+
+Workbench::Workbench() : m_coSeg(std::make_unique<CCoSeg>())
 {
     theModelList = &m_modelList;
 }
@@ -13,6 +15,6 @@ Workbench::~Workbench()
 
 void Workbench::ResetCoSegState()
 {
-    // The co-segmentation engine and the alignment workspace join the
-    // workbench with their commands; until then there is nothing to reset.
+    m_coSeg = std::make_unique<CCoSeg>();
+    // The feature-alignment workspace joins the workbench with its commands.
 }

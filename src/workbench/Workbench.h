@@ -5,8 +5,11 @@
 
 #include "workbench/ModelList.h"
 
+#include <memory>
 #include <string>
 #include <vector>
+
+class CCoSeg;
 
 class Workbench {
 public:
@@ -19,6 +22,7 @@ public:
     CModelList m_modelList;
     std::vector<std::string> m_segFilePaths;  // one triangle-segmentation file per loaded model
     std::vector<std::string> m_smpFilePaths;  // sample-point files
+    std::unique_ptr<CCoSeg> m_coSeg;          // the co-segmentation engine, never null
 
     // Discards the co-segmentation engine and the feature-alignment workspace,
     // so that later commands start from a fresh engine and an empty aligner.

@@ -1,0 +1,65 @@
+// CCoSeg's segment graph files: the pairs of labels that meet across edges.
+
+#include "coseg/CoSeg.h"
+
+#include "coseg/LabelFileIO.h"
+#include "geometry/TriMesh.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <iostream>
+#include <utility>
+
+namespace {
+
+// Writes the distinct pairs (smaller, larger) of different labels that meet
+// across an edge, ascending. Edges with one triangle join nothing.
+bool writeGraph(const Tri::CTriMesh& mesh, const std::string& path)
+{
+    std::vector<std::pair<int, int>> pairs;
+    for (int i = 0; i < mesh.m_nEdges; ++i) {
+        const Tri::CEdge& e = mesh.m_pEdges[i];
+        if (e.m_tIdx[0] < 0 || e.m_tIdx[1] < 0)
+            continue;
+        const int a = mesh.m_pTriangles[e.m_tIdx[0]].m_label;
+        const int b = mesh.m_pTriangles[e.m_tIdx[1]].m_label;
+        if (a != b)
+            pairs.emplace_back(std::min(a, b), std::max(a, b));
+    }
+    std::sort(pairs.begin(), pairs.end());
+    pairs.erase(std::unique(pairs.begin(), pairs.end()), pairs.end());
+
+    std::FILE* file = std::fopen(path.c_str(), "w");
+    if (!file) {
+        LabelFile::PrintWriteError(path);
+        return false;
+    }
+    for (const auto& [k, l] : pairs)
+        std::fprintf(file, "%d %d\n", k, l);
+    if (std::fclose(file) != 0) {
+        LabelFile::PrintWriteError(path);
+        return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+bool CCoSeg::saveSegGraph(Tri::CTriMesh* mesh, const std::string& path)
+{
+    if (!labelsWithinPatchCount(*mesh, mesh->m_nPatches))
+        return false;
+    return writeGraph(*mesh, path);
+}
+
+bool CCoSeg::saveSegGraphOfLabels(Tri::CTriMesh* mesh, const std::string& path)
+{
+    int largest = 0;
+    for (int i = 0; i < mesh->m_nTriangles; ++i)
+        largest = std::max(largest, mesh->m_pTriangles[i].m_label);
+    std::cout << largest << "\n";
+    std::cout.flush();
+    if (!labelsWithinPatchCount(*mesh, largest + 1))
+        return false;
+    return writeGraph(*mesh, path);
+}

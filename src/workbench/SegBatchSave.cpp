@@ -1,0 +1,152 @@
+// The batch commands that save files for loaded models: triangle
+// segmentations and segment graphs beside the remembered segmentation files,
+// learning labels and the model names list.
+
+#include "workbench/SegBatchCommands.h"
+
+#include "coseg/CoSeg.h"
+#include "coseg/SegFileNames.h"
+#include "geometry/TriMesh.h"
+
+using SegSupport::Print;
+
+namespace {
+
+// The models an automatic save visits: every valid mesh with `all`, else the
+// current model when it is one. Each comes with its list index.
+std::vector<std::pair<int, Tri::CTriMesh*>> modelsToSave(Workbench& wb, bool all)
+{
+    std::vector<std::pair<int, Tri::CTriMesh*>> models;
+    CModelList& list = wb.m_modelList;
+    if (all) {
+        for (int i = 0; i < list.GetModelNum(); ++i)
+            if (Tri::CTriMesh* mesh = SegSupport::ValidTriMesh(list.GetModel(i)))
+                models.emplace_back(i, mesh);
+    } else if (Tri::CTriMesh* mesh = SegSupport::CurrentValidTriMesh(wb)) {
+        models.emplace_back(list.GetCurrentIndex(), mesh);
+    }
+    return models;
+}
+
+// The output path for model `index`: its remembered segmentation file with
+// ".txt" swapped for `suffix`. Returns "" after a console message when the
+// model has no remembered file or the swap would name that file itself or a
+// model file.
+std::string autoSavePath(Workbench& wb, int index, const Tri::CTriMesh& mesh, const std::string& suffix,
+                         SegCommandResult& result)
+{
+    if (index < 0 || index >= static_cast<int>(wb.m_segFilePaths.size())) {
+        Print("  $$ ERROR: no segmentation file was loaded for model " + mesh.m_fileName + "!\n");
+        result.fail("no segmentation file is known for model " + mesh.m_fileName);
+        return std::string();
+    }
+    const std::string& source = wb.m_segFilePaths[index];
+    const std::string path = SegNames::SwapTxt(source, suffix);
+    Print(path + "\n");
+    if (SegSupport::SameFile(path, source)) {
+        Print("  $$ ERROR: " + path + " is the loaded segmentation file; not overwritten!\n");
+        result.fail(path + " is the loaded segmentation file; nothing written");
+        return std::string();
+    }
+    if (SegSupport::RefuseModelFile(wb, path)) {
+        result.fail(path + " is a model file; nothing written");
+        return std::string();
+    }
+    return path;
+}
+
+}  // namespace
+
+SegCommandResult cmdSaveTriSegAuto(Workbench& wb, const SaveTriSegAutoOptions& options)
+{
+    SegCommandResult result;
+    if (!wb.m_modelList.HasCurrentModel())
+        return result;
+    for (const auto& [index, mesh] : modelsToSave(wb, options.all)) {
+        const std::string path = autoSavePath(wb, index, *mesh, ".seg", result);
+        if (!path.empty() && !wb.m_coSeg->saveTriSeg(mesh, path))
+            result.fail("could not write " + path);
+    }
+    return result;
+}
+
+SegCommandResult cmdSaveSegGraphAuto(Workbench& wb, const SaveSegGraphAutoOptions& options)
+{
+    SegCommandResult result;
+    if (!wb.m_modelList.HasCurrentModel())
+        return result;
+    for (const auto& [index, mesh] : modelsToSave(wb, options.all)) {
+        const std::string path = autoSavePath(wb, index, *mesh, ".sc", result);
+        if (path.empty())
+            continue;
+        // The graph table has one row per patch: the regions must fit in it,
+        // or the labels stay as they are.
+        int regions = 0;
+        CCoSeg::connectedRegionLabels(*mesh, &regions);
+        if (regions > mesh->m_nPatches) {
+            Print("  $$ ERROR: model " + mesh->m_fileName + " has " + std::to_string(regions) +
+                  " label regions but " + std::to_string(mesh->m_nPatches) + " patches; graph not saved!\n");
+            result.fail("label regions and patch count of " + mesh->m_fileName + " do not match");
+            continue;
+        }
+        wb.m_coSeg->adjustPartIdx(mesh);
+        result.modelsChanged = true;
+        if (!wb.m_coSeg->saveSegGraph(mesh, path))
+            result.fail("could not write " + path);
+    }
+    return result;
+}
+
+SegCommandResult cmdSaveLearningLabel(Workbench& wb)
+{
+    SegCommandResult result;
+    CModelList& list = wb.m_modelList;
+    if (!list.HasCurrentModel())
+        return result;
+    Print(" # Save Learning Label...\n");
+    for (int i = 0; i < list.GetModelNum(); ++i) {
+        Tri::CTriMesh* mesh = SegSupport::ValidTriMesh(list.GetModel(i));
+        if (!mesh)
+            continue;
+        Print("  - current model title = " + mesh->m_fileName + "\n");
+        const std::string path = SegNames::LearningLabelPath(mesh->m_filePath);
+        Print("  - save filename: " + path + "\n");
+        if (SegSupport::RefuseModelFile(wb, path)) {
+            result.fail(path + " is a model file; nothing written");
+            continue;
+        }
+        if (!wb.m_coSeg->saveLearningLabel(mesh, path))
+            result.fail("could not write " + path);
+    }
+    return result;
+}
+
+SegCommandResult cmdSaveModelNames(Workbench& wb)
+{
+    SegCommandResult result;
+    CModelList& list = wb.m_modelList;
+    if (!list.HasCurrentModel())
+        return result;
+    Print(" # coseg: Save model names\n");
+    std::vector<CCoSeg::ModelNameEntry> entries;
+    std::string folderOf;  // a model path whose folder receives the file
+    for (int i = 0; i < list.GetModelNum(); ++i) {
+        Tri::CTriMesh* mesh = SegSupport::ValidTriMesh(list.GetModel(i));
+        if (!mesh || mesh->m_nPatches == 0)
+            continue;
+        entries.push_back({mesh->m_fileName, mesh->m_nPatches});
+        if (folderOf.empty())
+            folderOf = mesh->m_filePath;
+    }
+    // The folder of model 0; when model 0 is not listed (no patches, not a
+    // valid mesh), the folder of the first listed model.
+    if (!entries.empty() && SegSupport::ValidTriMesh(list.GetModel(0)) &&
+        static_cast<Tri::CTriMesh*>(list.GetModel(0))->m_nPatches != 0)
+        folderOf = list.GetModel(0)->m_filePath;
+    if (folderOf.empty())
+        folderOf = list.GetModel(0)->m_filePath;
+    const std::string path = SegNames::ModelNamesPath(folderOf);
+    if (!wb.m_coSeg->saveModelNames(entries, path))
+        result.fail("could not write " + path);
+    return result;
+}

@@ -1,0 +1,79 @@
+#include "workbench/SegCommandSupport.h"
+
+#include "coseg/SegFileNames.h"
+#include "geometry/TriMesh.h"
+#include "io/PathUtil.h"
+
+#include <cstdio>
+#include <filesystem>
+
+namespace SegSupport {
+
+Tri::CTriMesh* ValidTriMesh(CGeoModel* model)
+{
+    if (!model || model->GetModelType() != kModelTriMesh || !model->IsValid())
+        return nullptr;
+    return static_cast<Tri::CTriMesh*>(model);
+}
+
+Tri::CTriMesh* CurrentValidTriMesh(Workbench& wb)
+{
+    if (!wb.m_modelList.HasCurrentModel())
+        return nullptr;
+    return ValidTriMesh(wb.m_modelList.GetCurrentModel());
+}
+
+bool LoadModel(Workbench& wb, const std::string& path, int format, SegCommandResult& result)
+{
+    if (wb.m_modelList.AddTriMesh(path.c_str(), format)) {
+        result.modelsChanged = true;
+        return true;
+    }
+    Print("  $$ ERROR: Fail to load model " + path + "!\n");
+    result.fail("could not load " + path);
+    return false;
+}
+
+std::string ResolveModelFile(const std::string& objPath, int& format)
+{
+    format = kFormatObj;
+    if (SegNames::FileExists(objPath))
+        return objPath;
+    const std::string offPath = SegNames::OffInsteadOfObj(objPath);
+    if (offPath != objPath && SegNames::FileExists(offPath)) {
+        format = kFormatOff;
+        return offPath;
+    }
+    return objPath;
+}
+
+std::string PatchCountFileName(const Tri::CTriMesh& mesh)
+{
+    return IO::DropLastChars(mesh.m_filePath, 4) + "_" + std::to_string(mesh.m_nPatches) + ".txt";
+}
+
+bool SameFile(const std::string& a, const std::string& b)
+{
+    if (a == b)
+        return true;
+    std::error_code ec;
+    return std::filesystem::equivalent(a, b, ec) && !ec;
+}
+
+bool RefuseModelFile(Workbench& wb, const std::string& path)
+{
+    bool isModel = IO::FormatCodeForSuffix(IO::SuffixOf(path)) != 0;
+    for (int i = 0; !isModel && i < wb.m_modelList.GetModelNum(); ++i)
+        isModel = SameFile(path, wb.m_modelList.GetModel(i)->m_filePath);
+    if (isModel)
+        Print("  $$ ERROR: " + path + " is a model file; not overwritten!\n");
+    return isModel;
+}
+
+void Print(const std::string& text)
+{
+    std::fputs(text.c_str(), stdout);
+    std::fflush(stdout);
+}
+
+}  // namespace SegSupport

@@ -1,0 +1,71 @@
+#pragma once
+// What the segmentation commands share: their result type, the hooks through
+// which a front end refreshes its window while a command runs, and small
+// helpers over the workbench (the current mesh, model loading, file names).
+
+#include "workbench/Workbench.h"
+
+#include <functional>
+#include <string>
+
+namespace Tri {
+class CTriMesh;
+}
+class CGeoModel;
+
+// A segmentation command's report. `modelsChanged` is set when the command
+// loaded or removed models, or changed labels, so the front end refreshes
+// its window (title, render actions) and repaints afterwards.
+struct SegCommandResult : CommandResult {
+    bool modelsChanged = false;
+};
+
+// Called where the commands refresh the window (after loading a model and
+// its labels) and where they repaint the view. Both may be empty.
+struct SegViewHooks {
+    std::function<void()> refreshWindow;
+    std::function<void()> repaint;
+
+    void refresh() const
+    {
+        if (refreshWindow)
+            refreshWindow();
+    }
+    void paint() const
+    {
+        if (repaint)
+            repaint();
+    }
+};
+
+namespace SegSupport {
+
+// The model as a triangle mesh when it is one and valid, else null.
+Tri::CTriMesh* ValidTriMesh(CGeoModel* model);
+// The current model as a valid triangle mesh, or null (also with no model).
+Tri::CTriMesh* CurrentValidTriMesh(Workbench& wb);
+
+// Loads a triangle mesh through the model list. On failure prints
+// "  $$ ERROR: Fail to load model <path>!" and notes it in `result`.
+bool LoadModel(Workbench& wb, const std::string& path, int format, SegCommandResult& result);
+
+// Resolves a model path ending in ".obj": the path itself when it exists,
+// else the ".off" beside it when that exists, else the ".obj" path (which
+// then fails to load with a message). `format` receives 1 or 3.
+std::string ResolveModelFile(const std::string& objPath, int& format);
+
+// "<model path without its last four characters>_<patch count>.txt"
+std::string PatchCountFileName(const Tri::CTriMesh& mesh);
+
+// True when writing `path` would overwrite a model file: it names a loaded
+// model's file, or it has a model suffix (obj, ply, off). Prints
+// "  $$ ERROR: <path> is a model file; not overwritten!" in that case.
+bool RefuseModelFile(Workbench& wb, const std::string& path);
+
+// True when `a` and `b` name the same file (same text, or the same existing
+// file reached another way).
+bool SameFile(const std::string& a, const std::string& b);
+
+void Print(const std::string& text);
+
+}  // namespace SegSupport
