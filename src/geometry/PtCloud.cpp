@@ -1,6 +1,18 @@
+// Pts::CPtCloud: loading (read, neighbours, normals, box, unify scale), the
+// summary and the selection state. Drawing and selection live in
+// PtCloudDraw.cpp and PtCloudSelect.cpp.
 #include "geometry/PtCloud.h"
 
+#include "io/AccessObj.h"
+#include "io/AccessOff.h"
+#include "io/AccessPly.h"
+#include "io/MeshData.h"
+#include "numerics/KdTree.h"
+#include "numerics/SymmetricEigen3.h"
+
+#include <algorithm>
 #include <cstdio>
+#include <iostream>
 
 namespace Pts {
 
@@ -10,10 +22,192 @@ CPtCloud::CPtCloud()
     m_renderMode = kRenderPoints;
 }
 
+CPtCloud::~CPtCloud()
+{
+    ClearData();
+}
+
+// Reads the vertices of `path` with the reader of `format` (1 OBJ, 2 PLY,
+// 3 OFF), then builds neighbours and normals on the file's own coordinates
+// and normalises the positions. Returns false, after a console message, when
+// the file cannot be read or gives no usable cloud; the model is then empty.
 bool CPtCloud::LoadModel(const char* path, int format)
 {
-    std::fprintf(stderr, "Point clouds cannot be read yet: %s\n", path);
+    ClearData();
+    switch (format) {
+    case kFormatObj: {
+        IO::CAccessObj reader;
+        if (!reader.objReadOBJ(path))
+            return false;
+        CopyFromObj(*reader.Model());
+        break;
+    }
+    case kFormatPly: {
+        IO::CAccessPly reader;
+        if (!reader.ReadPoints(path))
+            return false;
+        CopyFromMeshData(reader.m_meshData);
+        break;
+    }
+    case kFormatOff: {
+        IO::CAccessOff reader;
+        if (!reader.ReadPoints(path))
+            return false;
+        CopyFromMeshData(reader.m_meshData);
+        break;
+    }
+    default:
+        std::fprintf(stderr, "Unknown point cloud file format code %d: %s\n", format, path);
+        break;
+    }
+    SetSource(path, format);
+    if (!IsValid()) {
+        std::fprintf(stderr, "No points read from file %s\n", path);
+        return false;
+    }
+
+    BuildNeighbors(kNeighborCount);
+    ComputeNormals();
+    ComputeBoundingBox();
+    // Coinciding positions would give an infinite scale factor: refused.
+    if (!HasScalableExtent()) {
+        ClearData();
+        return false;
+    }
+    UnifyScale();
+    return IsValid();
+}
+
+bool CPtCloud::SaveModel(const char*, int)
+{
     return false;
+}
+
+void CPtCloud::ClearData()
+{
+    m_pPoints.clear();
+    m_pPoints.shrink_to_fit();
+}
+
+void CPtCloud::UnifyScale()
+{
+    UnifyScaleOf(PointCount(), [this](int i) -> Vector3& { return Point(i).m_position; });
+    for (auto& point : m_pPoints)
+        point->m_normal.Normalize();
+}
+
+bool CPtCloud::IsValid() const
+{
+    return !m_pPoints.empty();
+}
+
+void CPtCloud::PrintInfo()
+{
+    std::cout << "\n--------------------------------------------------\n";
+    std::cout << "Load POINT CLOUD DATA successfully!\n";
+    std::cout << " File name: \"" << m_fileName << "\",\tFile format: " << m_fileFormat << std::endl;
+    std::cout << " #Vertex = " << PointCount() << std::endl;
+    std::cout << " unify scale = " << m_scale << std::endl;
+    std::cout << "--------------------------------------------------\n";
+}
+
+void CPtCloud::SetDisplayFlag(int index, bool on)
+{
+    if (index >= 0 && index < kDisplayFlagCount)
+        m_displayFlags[index] = on;
+}
+
+// Kind -1 clears every point's mark; other kinds have nothing to clear.
+void CPtCloud::ClearSelection(int kind)
+{
+    if (kind != -1)
+        return;
+    for (auto& point : m_pPoints)
+        point->m_bSelected = false;
+}
+
+void CPtCloud::AddPoint(CPoint* point)
+{
+    point->m_index = PointCount();
+    m_pPoints.emplace_back(point);
+}
+
+void CPtCloud::CopyFromObj(const IO::COBJmodel& obj)
+{
+    m_pPoints.reserve(static_cast<std::size_t>(obj.m_nVertices));
+    for (int i = 1; i <= obj.m_nVertices; ++i)
+        AddPoint(new CPoint(obj.m_vertices[static_cast<std::size_t>(i)]));
+}
+
+void CPtCloud::CopyFromMeshData(const IO::CMeshData& data)
+{
+    m_pPoints.reserve(data.m_vertices.size());
+    for (const IO::CVertex& v : data.m_vertices)
+        AddPoint(new CPoint(v.m_position));
+}
+
+void CPtCloud::BuildNeighbors(int k)
+{
+    const int n = PointCount();
+    if (n == 0)
+        return;
+    // A cloud of at most k points cannot give k other points: each point
+    // then lists all the others.
+    const int wanted = std::min(k, n - 1);
+    std::vector<Vector3> positions(static_cast<std::size_t>(n));
+    for (int i = 0; i < n; ++i)
+        positions[static_cast<std::size_t>(i)] = Point(i).m_position;
+    const CKdTree tree(positions);
+
+    std::vector<int> found;
+    for (int i = 0; i < n; ++i) {
+        CPoint& point = Point(i);
+        point.m_pNeighbors.clear();
+        if (wanted <= 0)
+            continue;
+        point.m_pNeighbors.reserve(static_cast<std::size_t>(wanted));
+        // One more than wanted, so the point itself can be dropped. It is
+        // dropped by identity: with coinciding points it need not come
+        // first, and it may even be missing from the answer.
+        tree.Search(point.m_position, wanted + 1, found);
+        for (int index : found) {
+            if (index == i || static_cast<int>(point.m_pNeighbors.size()) == wanted)
+                continue;
+            point.m_pNeighbors.push_back(&Point(index));
+        }
+    }
+}
+
+void CPtCloud::ComputeNormals()
+{
+    CSymmetricEigen3 eigen;
+    for (auto& point : m_pPoints) {
+        if (point->m_pNeighbors.empty())
+            continue;
+        // Spread of the neighbours about the point itself (not about their
+        // centroid).
+        double m[9] = {0, 0, 0, 0, 0, 0, 0, 0, 0};
+        for (const CPoint* q : point->m_pNeighbors) {
+            const Vector3 d = q->m_position - point->m_position;
+            for (int r = 0; r < 3; ++r)
+                for (int c = 0; c < 3; ++c)
+                    m[3 * r + c] += static_cast<double>(d[r]) * static_cast<double>(d[c]);
+        }
+        if (!eigen.Solve(m))
+            continue;
+        point->m_normal = Vector3(static_cast<float>(eigen.Vector(0, 0)), static_cast<float>(eigen.Vector(0, 1)),
+                                  static_cast<float>(eigen.Vector(0, 2)));
+    }
+}
+
+void CPtCloud::ComputeBoundingBox()
+{
+    const int n = PointCount();
+    if (n == 0)
+        return;
+    ComputeBoundingBoxOf(n, [this](int i) -> const Vector3& { return Point(i).m_position; });
+    m_bboxMin.Print();
+    m_bboxMax.Print();
 }
 
 }  // namespace Pts
