@@ -51,6 +51,33 @@ void Octahedron(std::vector<Vector3>* vertices, std::vector<Face>* faces)
               {2, 0, 5}, {1, 2, 5}, {3, 1, 5}, {0, 3, 5}};
 }
 
+void UvSphere(int rings, int segments, std::vector<Vector3>* vertices, std::vector<Face>* faces)
+{
+    vertices->clear();
+    faces->clear();
+    vertices->emplace_back(0.0f, 0.0f, 1.0f);  // north pole
+    for (int r = 1; r < rings; ++r) {
+        const double phi = M_PI * r / rings;
+        for (int s = 0; s < segments; ++s) {
+            const double theta = 2.0 * M_PI * s / segments;
+            vertices->emplace_back(static_cast<float>(std::sin(phi) * std::cos(theta)),
+                                   static_cast<float>(std::sin(phi) * std::sin(theta)),
+                                   static_cast<float>(std::cos(phi)));
+        }
+    }
+    const int south = static_cast<int>(vertices->size());
+    vertices->emplace_back(0.0f, 0.0f, -1.0f);
+    auto ring = [segments](int r, int s) { return 1 + (r - 1) * segments + (s % segments); };
+    for (int s = 0; s < segments; ++s) {
+        faces->push_back({0, ring(1, s), ring(1, s + 1)});
+        for (int r = 1; r + 1 < rings; ++r) {
+            faces->push_back({ring(r, s), ring(r + 1, s), ring(r + 1, s + 1)});
+            faces->push_back({ring(r, s), ring(r + 1, s + 1), ring(r, s + 1)});
+        }
+        faces->push_back({ring(rings - 1, s), south, ring(rings - 1, s + 1)});
+    }
+}
+
 SceneMatrices ReadSceneMatrices(GLArea& view)
 {
     SceneMatrices m{};

@@ -31,6 +31,9 @@ QString WriteOff(const QString& path, const std::vector<Vector3>& vertices,
 void Grid(int n, std::vector<Vector3>* vertices, std::vector<Face>* faces);
 // The octahedron with corners on the axes (outward faces).
 void Octahedron(std::vector<Vector3>* vertices, std::vector<Face>* faces);
+// A closed unit sphere of `rings` latitude bands and `segments` longitudes:
+// two poles and (rings - 1) x segments ring vertices, outward faces.
+void UvSphere(int rings, int segments, std::vector<Vector3>* vertices, std::vector<Face>* faces);
 
 // The matrices and viewport the view draws and selects with: its projection
 // and viewport, and camera (gluLookAt) times arcball rotation.
