@@ -1,0 +1,101 @@
+#pragma once
+// geodesic::GeodesicAlgorithmBase: what the exact, Dijkstra and subdivision
+// algorithms share: the mesh, the stop list (stop vertex, offset) built from
+// stop points, the maximum propagation distance, the distance reached by the
+// last propagation, its timing, and the name of the algorithm.
+
+#include "numerics/GeoMesh.h"
+
+#include <chrono>
+#include <limits>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace geodesic {
+
+// Returned by NearestSource when nothing reached the point.
+constexpr unsigned kNoSource = std::numeric_limits<unsigned>::max();
+
+class GeodesicAlgorithmBase {
+public:
+    enum AlgorithmType { EXACT = 0, DIJKSTRA = 1, SUBDIVISION = 2, UNDEFINED_ALGORITHM = 3 };
+
+    explicit GeodesicAlgorithmBase(GeoMesh* mesh) : m_mesh(mesh) {}
+    virtual ~GeodesicAlgorithmBase() = default;
+    GeodesicAlgorithmBase(const GeodesicAlgorithmBase&) = delete;
+    GeodesicAlgorithmBase& operator=(const GeodesicAlgorithmBase&) = delete;
+
+    // Propagates distances from `sources`. The propagation ends when the
+    // queue is empty, when every distance below a finite `maxDistance` is
+    // known, or (with stop points) once every stop point is settled.
+    virtual void RunPropagation(const std::vector<GeoPoint>& sources,
+                                double maxDistance = kInfinity,
+                                const std::vector<GeoPoint>* stopPoints = nullptr) = 0;
+    // Fills `path` from `point` back to its nearest source (empty when the
+    // point was not reached).
+    virtual void TracePath(const GeoPoint& point, std::vector<GeoPoint>& path) = 0;
+    // Distance of `point` from its nearest source (kInfinity when not
+    // reached) and that source's position in the source list (kNoSource).
+    virtual unsigned NearestSource(const GeoPoint& point, double& distance) = 0;
+    // Prints the timing line; the algorithms add their own figures.
+    virtual void PrintStats();
+    virtual std::string AlgorithmName() const;
+
+    AlgorithmType Type() const { return m_type; }
+    double ReachedDistance() const { return m_reachedDistance; }
+    double MaxPropagationDistance() const { return m_maxPropagationDistance; }
+    double TimeConsumed() const { return m_timeConsumed; }
+    const std::vector<std::pair<const GeoVertex*, double>>& StopVertices() const
+    {
+        return m_stopVertices;
+    }
+    GeoMesh* Mesh() const { return m_mesh; }
+
+protected:
+    // Stores the maximum distance and, per stop point, the nearest vertex it
+    // sees directly with its Euclidean distance.
+    void SetStopConditions(const std::vector<GeoPoint>* stopPoints, double maxDistance);
+
+    // The periodic stop test. True when the propagation may end. A finite
+    // maximum distance keeps it going while the smallest key is below it;
+    // the stop list keeps it going while some stop vertex could still get
+    // closer than the smallest key. `satisfied` counts the stop pairs already
+    // found settled, so each test resumes where the previous one stopped.
+    // The infinite default distance counts as "no radius": the stop points
+    // alone decide, so that they can end a propagation early.
+    template <class DistanceAtVertex>
+    bool StopConditionsMet(double queueMin, unsigned& satisfied, DistanceAtVertex distanceAt) const
+    {
+        const bool radiusLimited = m_maxPropagationDistance < kInfinity;
+        if ((radiusLimited || m_stopVertices.empty()) && queueMin < m_maxPropagationDistance)
+            return false;
+        while (satisfied < m_stopVertices.size()) {
+            const auto& stop = m_stopVertices[satisfied];
+            if (queueMin < distanceAt(stop.first) + stop.second)
+                return false;
+            ++satisfied;
+        }
+        return true;
+    }
+
+    void StartTimer() { m_timerStart = std::chrono::steady_clock::now(); }
+    // Wall-clock seconds (processor time would add up the worker threads).
+    void StopTimer()
+    {
+        m_timeConsumed = std::chrono::duration<double>(std::chrono::steady_clock::now() - m_timerStart)
+                             .count();
+    }
+
+    AlgorithmType m_type = UNDEFINED_ALGORITHM;
+    GeoMesh* m_mesh;
+    std::vector<std::pair<const GeoVertex*, double>> m_stopVertices;
+    double m_maxPropagationDistance = kInfinity;
+    double m_timeConsumed = 0.0;
+    double m_reachedDistance = kInfinity;
+
+private:
+    std::chrono::steady_clock::time_point m_timerStart;
+};
+
+}  // namespace geodesic

@@ -1,0 +1,332 @@
+// CGeodesicDist: engine mesh construction from a Tri::CTriMesh, algorithm
+// selection and the four distance matrices, computed row by row on all cores.
+
+#include "numerics/GeodesicDist.h"
+
+#include "geometry/TriMesh.h"
+#include "numerics/GeoMesh.h"
+#include "numerics/GeodesicAlgorithmDijkstra.h"
+#include "numerics/GeodesicAlgorithmExact.h"
+#include "numerics/GeodesicAlgorithmSubdivision.h"
+
+#include <algorithm>
+#include <atomic>
+#include <cstdio>
+#include <limits>
+#include <new>
+#include <system_error>
+#include <thread>
+
+using namespace geodesic;
+
+CGeodesicDist::CGeodesicDist(Tri::CTriMesh* mesh) : m_pMesh(mesh) {}
+
+CGeodesicDist::~CGeodesicDist()
+{
+    DeleteAlgorithms();
+    delete m_pGeoMesh;
+}
+
+void CGeodesicDist::DeleteAlgorithms()
+{
+    delete m_pExactAlgorithm;
+    delete m_pSubdivisionAlgorithm;
+    delete m_pDijkstraAlgorithm;
+    m_pExactAlgorithm = nullptr;
+    m_pSubdivisionAlgorithm = nullptr;
+    m_pDijkstraAlgorithm = nullptr;
+    m_pAlgorithm = nullptr;
+}
+
+int CGeodesicDist::Init()
+{
+    if (!m_pMesh) {
+        std::printf("  * Init: no mesh info.!\n");
+        return -1;
+    }
+    // Algorithms of an earlier Init refer to the mesh about to be replaced.
+    DeleteAlgorithms();
+    delete m_pGeoMesh;
+    m_pGeoMesh = nullptr;
+
+    const int nV = std::max(0, m_pMesh->m_nVertices);
+    const int nF = std::max(0, m_pMesh->m_nTriangles);
+    std::vector<double> coords;
+    std::vector<unsigned> faces;
+    coords.reserve(3 * static_cast<size_t>(nV));
+    faces.reserve(3 * static_cast<size_t>(nF));
+    for (int i = 0; i < nV && m_pMesh->m_pVertices; ++i) {
+        const Vector3& p = m_pMesh->m_pVertices[i].m_position;
+        coords.push_back(p.x);
+        coords.push_back(p.y);
+        coords.push_back(p.z);
+    }
+    for (int j = 0; j < nF && m_pMesh->m_pTriangles; ++j)
+        for (int k = 0; k < 3; ++k) {
+            const int v = m_pMesh->m_pTriangles[j].m_vIdx[k];
+            // A negative index must not wrap round into a valid one.
+            faces.push_back(v < 0 ? std::numeric_limits<unsigned>::max() : static_cast<unsigned>(v));
+        }
+
+    auto* geoMesh = new geodesic::GeoMesh;
+    std::string why;
+    const geodesic::GeoMesh::BuildResult built = geoMesh->Build(coords, faces, &why);
+    if (built != geodesic::GeoMesh::BuildResult::Ok) {
+        delete geoMesh;
+        if (built == geodesic::GeoMesh::BuildResult::NotManifold)
+            std::printf("  * Init: mesh is not manifold (%s)!\n", why.c_str());
+        else
+            std::printf("  * Init: invalid mesh (%s)!\n", why.c_str());
+        return -1;
+    }
+    m_pGeoMesh = geoMesh;
+
+    switch (m_nAlgorithmType) {
+    case 0:
+        m_pExactAlgorithm = new GeodesicAlgorithmExact(m_pGeoMesh);
+        m_pAlgorithm = m_pExactAlgorithm;
+        break;
+    case 2:
+        m_pSubdivisionAlgorithm =
+            new GeodesicAlgorithmSubdivision(m_pGeoMesh, static_cast<unsigned>(std::max(0, m_nSubdivisionLevel)));
+        m_pAlgorithm = m_pSubdivisionAlgorithm;
+        break;
+    case 1:
+        m_pDijkstraAlgorithm = new GeodesicAlgorithmDijkstra(m_pGeoMesh);
+        m_pAlgorithm = m_pDijkstraAlgorithm;
+        break;
+    default:
+        std::printf("  * Init: Undefined Algorithm Type!\n");
+        break;
+    }
+    return 0;
+}
+
+bool CGeodesicDist::Ready() const
+{
+    if (m_pGeoMesh && m_pAlgorithm)
+        return true;
+    std::printf("  * BuildGeoDistMatrix: not initiated!\n");
+    return false;
+}
+
+bool CGeodesicDist::CheckIndices(const std::vector<int>& vertices) const
+{
+    const int nV = static_cast<int>(m_pGeoMesh->Vertices().size());
+    for (int v : vertices)
+        if (v < 0 || v >= nV) {
+            std::printf("  * BuildGeoDistMatrix: vertex index %d out of range!\n", v);
+            return false;
+        }
+    return true;
+}
+
+std::unique_ptr<GeodesicAlgorithmBase> CGeodesicDist::CreateWorker() const
+{
+    switch (m_pAlgorithm->Type()) {
+    case GeodesicAlgorithmBase::EXACT:
+        return std::make_unique<GeodesicAlgorithmExact>(m_pGeoMesh);
+    case GeodesicAlgorithmBase::SUBDIVISION:
+        return std::make_unique<GeodesicAlgorithmSubdivision>(
+            m_pGeoMesh, static_cast<const GeodesicAlgorithmSubdivision*>(m_pAlgorithm)->Level());
+    default:
+        return std::make_unique<GeodesicAlgorithmDijkstra>(m_pGeoMesh);
+    }
+}
+
+void CGeodesicDist::RunRows(size_t rows, RowTask task, void* context)
+{
+    if (rows == 0)
+        return;
+    unsigned threads = m_threadCount ? m_threadCount : std::thread::hardware_concurrency();
+    threads = static_cast<unsigned>(std::min<size_t>(std::max(1u, threads), rows - 1));
+
+    // Rows 0 .. rows-2 go to the workers, largest index first (in form 2 the
+    // later rows take longest); the main thread works with m_pAlgorithm.
+    std::atomic<size_t> remaining(rows - 1);
+    auto work = [&](GeodesicAlgorithmBase& algorithm) {
+        for (;;) {
+            size_t left = remaining.load();
+            do {
+                if (left == 0)
+                    return;
+            } while (!remaining.compare_exchange_weak(left, left - 1));
+            task(context, algorithm, left - 1);
+        }
+    };
+
+    std::vector<std::unique_ptr<GeodesicAlgorithmBase>> workers;
+    std::vector<std::thread> pool;
+    for (unsigned t = 1; t < threads; ++t) {
+        try {
+            workers.push_back(CreateWorker());
+            GeodesicAlgorithmBase* algorithm = workers.back().get();
+            pool.emplace_back([&work, algorithm] { work(*algorithm); });
+        } catch (const std::exception&) {
+            break;  // fewer threads; the main thread picks up the rows
+        }
+    }
+    work(*m_pAlgorithm);
+    for (std::thread& t : pool)
+        t.join();
+    task(context, *m_pAlgorithm, rows - 1);
+}
+
+namespace {
+
+// Distance from the last propagation's sources to vertex v.
+double DistanceTo(GeodesicAlgorithmBase& algorithm, const GeoVertex& v)
+{
+    double d;
+    algorithm.NearestSource(GeoPoint(&v), d);
+    return d;
+}
+
+float ToFloat(double d)
+{
+    return d >= kInfinity ? std::numeric_limits<float>::infinity() : static_cast<float>(d);
+}
+
+}  // namespace
+
+int CGeodesicDist::BuildGeoDistMatrix(const std::vector<int>& sources,
+                                      std::vector<std::vector<double>>& out)
+{
+    if (!Ready() || !CheckIndices(sources))
+        return -1;
+    const std::vector<GeoVertex>& vertices = m_pGeoMesh->Vertices();
+    try {
+        out.assign(sources.size(), std::vector<double>(vertices.size(), kInfinity));
+    } catch (const std::bad_alloc&) {
+        std::printf("  * BuildGeoDistMatrix: out of memory!\n");
+        out.clear();
+        return -1;
+    }
+    struct Context {
+        const std::vector<int>* sources;
+        const std::vector<GeoVertex>* vertices;
+        std::vector<std::vector<double>>* out;
+    } context{&sources, &vertices, &out};
+    RunRows(sources.size(), [](void* c, GeodesicAlgorithmBase& algorithm, size_t j) {
+        const Context& ctx = *static_cast<Context*>(c);
+        const std::vector<GeoPoint> source{GeoPoint(&(*ctx.vertices)[(*ctx.sources)[j]])};
+        algorithm.RunPropagation(source, kInfinity, nullptr);
+        std::vector<double>& row = (*ctx.out)[j];
+        for (size_t k = 0; k < ctx.vertices->size(); ++k)
+            row[k] = DistanceTo(algorithm, (*ctx.vertices)[k]);
+    }, &context);
+    return 0;
+}
+
+int CGeodesicDist::BuildGeoDistMatrix(std::vector<std::vector<float>>& out)
+{
+    if (!Ready())
+        return -1;
+    const std::vector<GeoVertex>& vertices = m_pGeoMesh->Vertices();
+    try {
+        out.clear();
+        out.resize(vertices.size());
+        for (size_t i = 0; i < vertices.size(); ++i)
+            out[i].resize(i + 1);
+    } catch (const std::bad_alloc&) {
+        std::printf("  * BuildGeoDistMatrix: out of memory!\n");
+        out.clear();
+        return -1;
+    }
+    struct Context {
+        const std::vector<GeoVertex>* vertices;
+        std::vector<std::vector<float>>* out;
+    } context{&vertices, &out};
+    RunRows(vertices.size(), [](void* c, GeodesicAlgorithmBase& algorithm, size_t i) {
+        const Context& ctx = *static_cast<Context*>(c);
+        const std::vector<GeoVertex>& v = *ctx.vertices;
+        // Stop points: vertices 0 .. i, the ones this row needs.
+        thread_local std::vector<GeoPoint> stops;
+        stops.clear();
+        stops.reserve(i + 1);
+        for (size_t k = 0; k <= i; ++k)
+            stops.emplace_back(&v[k]);
+        const std::vector<GeoPoint> source{GeoPoint(&v[i])};
+        algorithm.RunPropagation(source, kInfinity, &stops);
+        std::vector<float>& row = (*ctx.out)[i];
+        for (size_t k = 0; k <= i; ++k)
+            row[k] = ToFloat(DistanceTo(algorithm, v[k]));
+    }, &context);
+    return 0;
+}
+
+int CGeodesicDist::BuildGeoDistMatrix(const std::vector<int>& targets, const std::vector<int>& sources,
+                                      std::vector<std::vector<double>>& out)
+{
+    if (!Ready() || !CheckIndices(targets) || !CheckIndices(sources))
+        return -1;
+    const std::vector<GeoVertex>& vertices = m_pGeoMesh->Vertices();
+    try {
+        out.assign(sources.size(), std::vector<double>(targets.size(), kInfinity));
+    } catch (const std::bad_alloc&) {
+        std::printf("  * BuildGeoDistMatrix: out of memory!\n");
+        out.clear();
+        return -1;
+    }
+    std::vector<GeoPoint> stops;
+    stops.reserve(targets.size());
+    for (int t : targets)
+        stops.emplace_back(&vertices[t]);
+    struct Context {
+        const std::vector<int>* targets;
+        const std::vector<int>* sources;
+        const std::vector<GeoVertex>* vertices;
+        const std::vector<GeoPoint>* stops;
+        std::vector<std::vector<double>>* out;
+    } context{&targets, &sources, &vertices, &stops, &out};
+    RunRows(sources.size(), [](void* c, GeodesicAlgorithmBase& algorithm, size_t k) {
+        const Context& ctx = *static_cast<Context*>(c);
+        const std::vector<GeoPoint> source{GeoPoint(&(*ctx.vertices)[(*ctx.sources)[k]])};
+        algorithm.RunPropagation(source, kInfinity, ctx.stops);
+        std::vector<double>& row = (*ctx.out)[k];
+        for (size_t l = 0; l < ctx.targets->size(); ++l)
+            row[l] = DistanceTo(algorithm, (*ctx.vertices)[(*ctx.targets)[l]]);
+    }, &context);
+    return 0;
+}
+
+int CGeodesicDist::BuildGeoDistMatrix(const std::vector<int>& points, std::vector<std::vector<double>>& out,
+                                      Pairwise)
+{
+    if (!Ready() || !CheckIndices(points))
+        return -1;
+    const std::vector<GeoVertex>& vertices = m_pGeoMesh->Vertices();
+    try {
+        out.assign(points.size(), std::vector<double>(points.size(), 0.0));
+    } catch (const std::bad_alloc&) {
+        std::printf("  * BuildGeoDistMatrix: out of memory!\n");
+        out.clear();
+        return -1;
+    }
+    if (points.size() < 2)
+        return 0;
+    struct Context {
+        const std::vector<int>* points;
+        const std::vector<GeoVertex>* vertices;
+        std::vector<std::vector<double>>* out;
+    } context{&points, &vertices, &out};
+    // Row j fills [j][l] and [l][j] for l > j only: rows never share an entry.
+    RunRows(points.size() - 1, [](void* c, GeodesicAlgorithmBase& algorithm, size_t j) {
+        const Context& ctx = *static_cast<Context*>(c);
+        const std::vector<int>& P = *ctx.points;
+        const std::vector<GeoVertex>& v = *ctx.vertices;
+        thread_local std::vector<GeoPoint> stops;
+        stops.clear();
+        for (size_t l = j + 1; l < P.size(); ++l)
+            stops.emplace_back(&v[P[l]]);
+        const std::vector<GeoPoint> source{GeoPoint(&v[P[j]])};
+        algorithm.RunPropagation(source, kInfinity, &stops);
+        std::vector<std::vector<double>>& M = *ctx.out;
+        for (size_t l = j + 1; l < P.size(); ++l) {
+            const double d = DistanceTo(algorithm, v[P[l]]);
+            M[j][l] = d;
+            M[l][j] = d;
+        }
+    }, &context);
+    return 0;
+}
