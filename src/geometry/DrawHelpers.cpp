@@ -209,8 +209,10 @@ void DrawMarkerSpheres(const std::vector<Vector3>& centres, float radius)
     }();
 
     SetGrey();
-    // Each quad cell becomes the two triangles a polygon of four corners is
-    // split into (a fan around its first corner), all spheres in one batch.
+    // Each quad cell becomes the two triangles a four-corner polygon is
+    // split into, corners in the order the rasteriser uses for polygons
+    // (1, 2, 0) and (2, 3, 0), so the shading is the same to the last bit;
+    // all spheres go in one batch.
     static VertexBatch batch;
     batch.Clear();
     constexpr int kCells = (kLongitudes - 1) * (kLatitudes - 1);
@@ -222,7 +224,7 @@ void DrawMarkerSpheres(const std::vector<Vector3>& centres, float radius)
                                       c + directions[i + 1][j] * radius,
                                       c + directions[i + 1][j + 1] * radius,
                                       c + directions[i][j + 1] * radius};
-                for (int k : {0, 1, 2, 0, 2, 3})
+                for (int k : {1, 2, 0, 2, 3, 0})
                     batch.Add(q[k], q[k] - c);
             }
     }

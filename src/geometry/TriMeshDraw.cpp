@@ -211,14 +211,17 @@ void DrawSelectedVertexPoints(const CTriMesh& mesh, const std::vector<Vector3>& 
 
 void DrawSelectedFaces(const CTriMesh& mesh, const std::vector<Vector3>& lifted)
 {
-    Draw::SetColor(1.0f, 0.0f, 0.0f, 0.5f);
+    // The colour goes with every vertex, as in a block per face: blended
+    // results then match those blocks to the last bit.
+    const Draw::Rgb red{1.0f, 0.0f, 0.0f};
+    Draw::SetColor(red, 0.5f);
     g_batch.Clear();
     for (int f = 0; f < mesh.m_nTriangles; ++f) {
         const CTriangle& t = mesh.m_pTriangles[f];
         if (!t.m_bSelected || !ValidTriangle(mesh, t))
             continue;
         for (int k = 0; k < 3; ++k)
-            g_batch.Add(lifted[t.m_vIdx[k]]);
+            g_batch.AddColored(lifted[t.m_vIdx[k]], red, 0.5f);
     }
     g_batch.Draw(GL_TRIANGLES);
 }
