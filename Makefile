@@ -32,7 +32,7 @@ define install_missing
 	fi
 endef
 
-.PHONY: all deps configure build run test bench clean
+.PHONY: all deps configure build run test bench fuzz clean
 
 all: build
 
@@ -48,10 +48,33 @@ build: configure
 run: build
 	$(BUILD_DIR)/bin/plexo $(ARGS)
 
-# Every test, the GUI ones in a real window on a virtual X server.
+# Every test, the GUI ones in a real window on a virtual X server, then the
+# reader fuzzers.
 test: build
 	cd $(BUILD_DIR) && xvfb-run -a -s "-screen 0 1600x1200x24" \
 	  ctest --output-on-failure -j $(JOBS)
+	$(MAKE) fuzz
+
+# The reader fuzzers (clang, libFuzzer, ASan + UBSan) in their own build
+# folder, each run for FUZZ_SECONDS from the committed seeds (new inputs go to
+# $(FUZZ_DIR)/corpus). Any crash, leak, sanitizer report, hang (-timeout) or
+# memory blow-up (-rss_limit_mb) fails the target; the input that did it is
+# left in $(FUZZ_DIR)/.
+FUZZ_DIR     ?= build-fuzz
+FUZZ_SECONDS ?= 30
+FUZZERS      := off obj ply
+fuzz:
+	$(call install_missing,$(DEPS) $(FUZZ_DEPS))
+	CC=clang CXX=clang++ cmake -S . -B $(FUZZ_DIR) -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+	  -DPLEXO_BUILD_FUZZERS=ON -DPLEXO_BUILD_GUI=OFF -DPLEXO_BUILD_TESTS=OFF
+	cmake --build $(FUZZ_DIR) -j $(JOBS) --target $(addprefix fuzz_,$(FUZZERS))
+	@set -e; for f in $(FUZZERS); do \
+	  mkdir -p $(FUZZ_DIR)/corpus/$$f; \
+	  echo "Fuzzing the $$f reader for $(FUZZ_SECONDS) s"; \
+	  $(FUZZ_DIR)/bin/fuzz_$$f -max_total_time=$(FUZZ_SECONDS) -timeout=10 -rss_limit_mb=2048 \
+	    -max_len=65536 -close_fd_mask=3 -print_final_stats=0 -dict=fuzz/$$f.dict \
+	    -artifact_prefix=$(FUZZ_DIR)/fuzz_$$f- $(FUZZ_DIR)/corpus/$$f fuzz/corpus/$$f; \
+	done
 
 clean:
 	rm -rf $(BUILD_DIR) build-bench build-fuzz

@@ -1,0 +1,20 @@
+// Fuzz target: PLY files read as a mesh and as points.
+#include "FuzzFiles.h"
+
+#include "io/AccessPly.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
+{
+    const std::string path = fuzz::WriteScratch("model.ply", data, size);
+    IO::CAccessPly mesh;
+    if (mesh.ReadMesh(path.c_str())) {
+        const IO::CMeshData& d = mesh.m_meshData;
+        for (const IO::CTriangle& t : d.m_triangles)
+            for (int v : t.m_vIdx)
+                if (v < 0 || v >= d.m_nVertices)
+                    __builtin_trap();
+    }
+    IO::CAccessPly points;
+    points.ReadPoints(path.c_str());
+    return 0;
+}
