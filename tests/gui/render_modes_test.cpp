@@ -107,7 +107,12 @@ void RenderModesTest::renderModes()
         actions[mode]->trigger();
     QCOMPARE(mesh.GetRenderMode(), mode);
 
+    StdoutCapture console;
     const QImage img = frame();
+    frame();
+    const QByteArray printed = console.Finish();
+    // Hidden lines is not available and says so on every repaint.
+    QCOMPARE(printed.count("WARNING: DrawModelByHiddenLine\n"), mode == kRenderHiddenLines ? 2 : 0);
     const SceneMatrices m = matrices();
     // Square (1, 1) of the grid: vertices 6, 7, 12, 11; its lower face 10.
     const QPointF faceCentre = ToWidget(m, mesh.m_pTriangles[10].m_center);

@@ -10,7 +10,11 @@
 #include <GL/glu.h>
 
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
+
+#include <fcntl.h>
+#include <unistd.h>
 
 namespace RenderProbe {
 
@@ -141,6 +145,41 @@ QColor Blend(float r, float g, float b, float alpha, const QColor& under)
         return static_cast<int>(std::lround(alpha * top * 255.0f + (1.0f - alpha) * below));
     };
     return QColor(mix(r, under.red()), mix(g, under.green()), mix(b, under.blue()));
+}
+
+StdoutCapture::StdoutCapture()
+{
+    std::fflush(stdout);
+    char path[] = "/tmp/plexo-stdout-XXXXXX";
+    m_fileFd = mkstemp(path);
+    if (m_fileFd < 0)
+        return;
+    unlink(path);  // removed when the descriptor closes
+    m_savedFd = dup(1);
+    dup2(m_fileFd, 1);
+}
+
+StdoutCapture::~StdoutCapture()
+{
+    Finish();
+}
+
+QByteArray StdoutCapture::Finish()
+{
+    if (m_fileFd < 0)
+        return QByteArray();
+    std::fflush(stdout);
+    dup2(m_savedFd, 1);
+    close(m_savedFd);
+    QByteArray text;
+    lseek(m_fileFd, 0, SEEK_SET);
+    char buffer[4096];
+    ssize_t n;
+    while ((n = read(m_fileFd, buffer, sizeof buffer)) > 0)
+        text.append(buffer, static_cast<int>(n));
+    close(m_fileFd);
+    m_fileFd = m_savedFd = -1;
+    return text;
 }
 
 }  // namespace RenderProbe

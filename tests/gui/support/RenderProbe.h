@@ -75,4 +75,20 @@ bool Near(const QColor& a, const QColor& b, int tolerance);
 // a blended over b with alpha: alpha a + (1 - alpha) b, a given in 0..1.
 QColor Blend(float r, float g, float b, float alpha, const QColor& under);
 
+// Collects what the process writes to standard output (file descriptor 1)
+// from construction until Finish(), which restores the console and returns
+// the text.
+class StdoutCapture {
+public:
+    StdoutCapture();
+    ~StdoutCapture();
+    StdoutCapture(const StdoutCapture&) = delete;
+    StdoutCapture& operator=(const StdoutCapture&) = delete;
+    QByteArray Finish();
+
+private:
+    int m_savedFd = -1;
+    int m_fileFd = -1;
+};
+
 }  // namespace RenderProbe
