@@ -5,7 +5,9 @@
 // lights, material and camera, and finish the frame with glFinish.
 //
 // Prints "smooth repaint / vertex-array baseline = R" at the end; the goal is
-// R <= 1.5. Needs a display (run under xvfb-run).
+// R <= 1.5. Flat mode, smooth mode with part colours and one glBegin/glEnd
+// block per face are timed too and printed against the same baseline, for
+// information. Needs a display (run under xvfb-run).
 #include "geometry/TriMesh.h"
 #include "io/MeshData.h"
 
@@ -120,6 +122,58 @@ void BM_SmoothRepaint(benchmark::State& state)
     state.counters["triangles"] = mesh.m_nTriangles;
 }
 
+// The same repaint in flat mode (face normals: corners copied per face).
+void BM_FlatRepaint(benchmark::State& state)
+{
+    Tri::CTriMesh& mesh = *g_scene->mesh;
+    mesh.m_renderMode = kRenderFlat;
+    for (auto _ : state) {
+        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+        mesh.DrawModel();
+        mesh.DrawAttributes();
+        glFinish();
+    }
+    mesh.m_renderMode = kRenderSmooth;
+}
+
+// Smooth mode with the part colours on (a translucent layer per face).
+void BM_SmoothLabelsRepaint(benchmark::State& state)
+{
+    Tri::CTriMesh& mesh = *g_scene->mesh;
+    for (int f = 0; f < mesh.m_nTriangles; ++f)
+        mesh.m_pTriangles[f].m_label = f / 5000;
+    mesh.SetDisplayFlag(kShowLabelColors, true);
+    for (auto _ : state) {
+        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+        mesh.DrawModel();
+        mesh.DrawAttributes();
+        glFinish();
+    }
+    mesh.SetDisplayFlag(kShowLabelColors, false);
+}
+
+// What one glBegin/glEnd block per face costs, for reference.
+void BM_PerFaceImmediate(benchmark::State& state)
+{
+    const Tri::CTriMesh& mesh = *g_scene->mesh;
+    for (auto _ : state) {
+        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+        const GLfloat grey[4] = {0.5f, 0.5f, 0.5f, 1.0f};
+        for (int f = 0; f < mesh.m_nTriangles; ++f) {
+            glColor3f(0.5f, 0.5f, 0.5f);
+            glMaterialfv(GL_FRONT_AND_BACK, GL_AMBIENT_AND_DIFFUSE, grey);
+            glBegin(GL_TRIANGLES);
+            for (int k = 0; k < 3; ++k) {
+                const Tri::CVertex& v = mesh.m_pVertices[mesh.m_pTriangles[f].m_vIdx[k]];
+                glNormal3f(v.m_normal.x, v.m_normal.y, v.m_normal.z);
+                glVertex3f(v.m_position.x, v.m_position.y, v.m_position.z);
+            }
+            glEnd();
+        }
+        glFinish();
+    }
+}
+
 void BM_VertexArrayBaseline(benchmark::State& state)
 {
     const Scene& s = *g_scene;
@@ -159,6 +213,9 @@ public:
 
 BENCHMARK(BM_SmoothRepaint)->Unit(benchmark::kMillisecond)->MinTime(3.0);
 BENCHMARK(BM_VertexArrayBaseline)->Unit(benchmark::kMillisecond)->MinTime(3.0);
+BENCHMARK(BM_FlatRepaint)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK(BM_SmoothLabelsRepaint)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK(BM_PerFaceImmediate)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 int main(int argc, char** argv)
 {
@@ -200,12 +257,21 @@ int main(int argc, char** argv)
     benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();
 
-    const auto repaint = reporter.m_seconds.find("BM_SmoothRepaint");
     const auto baseline = reporter.m_seconds.find("BM_VertexArrayBaseline");
-    if (repaint != reporter.m_seconds.end() && baseline != reporter.m_seconds.end() &&
-        baseline->second > 0.0)
-        std::printf("smooth repaint / vertex-array baseline = %.3f (goal <= 1.5)\n",
-                    repaint->second / baseline->second);
+    if (baseline != reporter.m_seconds.end() && baseline->second > 0.0) {
+        const struct {
+            const char* name;
+            const char* label;
+        } lines[] = {{"BM_SmoothRepaint", "smooth repaint / vertex-array baseline = %.3f (goal <= 1.5)\n"},
+                     {"BM_FlatRepaint", "flat repaint / vertex-array baseline = %.3f\n"},
+                     {"BM_SmoothLabelsRepaint", "smooth + part colours / vertex-array baseline = %.3f\n"},
+                     {"BM_PerFaceImmediate", "one glBegin per face / vertex-array baseline = %.3f\n"}};
+        for (const auto& line : lines) {
+            const auto run = reporter.m_seconds.find(line.name);
+            if (run != reporter.m_seconds.end())
+                std::printf(line.label, run->second / baseline->second);
+        }
+    }
     fbo.release();
     context.doneCurrent();
     return 0;
