@@ -2,33 +2,93 @@
 // edges with their two triangles, triangle -> neighbours, and the rotational
 // order of every vertex's lists.
 //
-// All passes use flat arrays and are linear in the number of triangles times
-// the vertex valence. They never index outside an array, whatever the input:
-// an edge shared by three or more triangles, a vertex whose triangles form
-// several fans, a triangle that names a vertex twice or an inconsistently
-// oriented neighbourhood all give well-formed (if less meaningful) lists.
+// The passes after BuildVertexFaces work on an incidence table: for every
+// vertex, its triangles (in m_pFaces order) with their three corners, stored
+// contiguously, so each vertex's neighbourhood is one short scan of memory
+// instead of a chase through scattered triangle records. Everything is
+// linear in the number of triangles times the vertex valence.
+//
+// No pass indexes outside an array, whatever the input: an edge shared by
+// three or more triangles, a vertex whose triangles form several fans, a
+// triangle that names a vertex twice or an inconsistently oriented
+// neighbourhood all give well-formed (if less meaningful) lists.
 // Precondition: every corner lies in 0..m_nVertices-1 (HasValidCorners).
 
 #include "geometry/TriMesh.h"
 
 #include <algorithm>
+#include <cstddef>
 #include <cstdio>
+#include <memory>
 #include <vector>
 
 namespace Tri {
 
 namespace {
 
-// Corner triples of all triangles in one flat array (12 bytes per triangle),
-// so the scans below touch far less memory than the full records.
-std::vector<int> flatCorners(const CTriangle* triangles, int nTriangles)
-{
-    std::vector<int> corners(static_cast<std::size_t>(nTriangles) * 3);
-    for (int t = 0; t < nTriangles; ++t)
-        for (int k = 0; k < 3; ++k)
-            corners[3 * static_cast<std::size_t>(t) + k] = triangles[t].m_vIdx[k];
-    return corners;
-}
+// One triangle at a vertex: its index and its three corners.
+struct Incidence {
+    int face;
+    int c[3];
+};
+
+// Every vertex's triangles with their corners, contiguous per vertex and in
+// the vertex's current m_pFaces order.
+class IncidenceTable {
+public:
+    explicit IncidenceTable(const CTriMesh& mesh) : m_offsets(mesh.m_nVertices + 1, 0)
+    {
+        std::size_t total = 0;
+        for (int v = 0; v < mesh.m_nVertices; ++v) {
+            m_offsets[v] = total;
+            total += static_cast<std::size_t>(std::max(0, mesh.m_pVertices[v].m_nFaces));
+        }
+        m_offsets[mesh.m_nVertices] = total;
+        m_items.reset(new Incidence[total]);
+        Incidence* item = m_items.get();
+        for (int v = 0; v < mesh.m_nVertices; ++v) {
+            const CVertex& vert = mesh.m_pVertices[v];
+            for (int j = 0; j < vert.m_nFaces; ++j, ++item) {
+                const int t = vert.m_pFaces[j];
+                const int* c = mesh.m_pTriangles[t].m_vIdx;
+                *item = Incidence{t, {c[0], c[1], c[2]}};
+            }
+        }
+    }
+
+    // The table in triangle order, which is the order BuildVertexFaces
+    // leaves in every list; fills `lists` (one array per vertex, of
+    // `counts[v]` entries) with the triangle indices at the same time.
+    IncidenceTable(const CTriMesh& mesh, const std::vector<int>& counts,
+                   const std::vector<int*>& lists)
+        : m_offsets(mesh.m_nVertices + 1, 0)
+    {
+        std::size_t total = 0;
+        for (int v = 0; v < mesh.m_nVertices; ++v) {
+            m_offsets[v] = total;
+            total += static_cast<std::size_t>(counts[v]);
+        }
+        m_offsets[mesh.m_nVertices] = total;
+        m_items.reset(new Incidence[total]);
+        std::vector<std::size_t> next(m_offsets.begin(), m_offsets.end() - 1);
+        for (int t = 0; t < mesh.m_nTriangles; ++t) {
+            const int* c = mesh.m_pTriangles[t].m_vIdx;
+            const Incidence item{t, {c[0], c[1], c[2]}};
+            for (int k = 0; k < 3; ++k) {
+                const std::size_t at = next[c[k]]++;
+                m_items[at] = item;
+                lists[c[k]][at - m_offsets[c[k]]] = t;
+            }
+        }
+    }
+
+    const Incidence* Of(int v) const { return m_items.get() + m_offsets[v]; }
+    int CountOf(int v) const { return static_cast<int>(m_offsets[v + 1] - m_offsets[v]); }
+
+private:
+    std::vector<std::size_t> m_offsets;
+    std::unique_ptr<Incidence[]> m_items;
+};
 
 // The first edge slot s of a triangle (s joins corners s and (s+1) mod 3)
 // whose ends are a and b in either order, or -1.
@@ -43,81 +103,47 @@ int slotJoining(const int* c, int a, int b)
     return -1;
 }
 
+bool hasCorner(const int* c, int v)
+{
+    return c[0] == v || c[1] == v || c[2] == v;
+}
+
+int cornerIndexOf(const int* c, int v)
+{
+    return c[0] == v ? 0 : (c[1] == v ? 1 : (c[2] == v ? 2 : -1));
+}
+
 // Plain edge record used while edges are collected.
 struct EdgeRecord {
     int v0, v1;
     int t0, t1;
 };
 
-}  // namespace
-
-// Builds all adjacency in order. Does nothing (after a message) when a
-// corner lies outside the vertex array.
-void CTriMesh::BuildTopology()
-{
-    if (!HasValidCorners()) {
-        std::fprintf(stderr, "Triangle corners outside 0..%d: no adjacency built for %s\n",
-                     m_nVertices - 1, m_filePath.c_str());
-        return;
-    }
-    BuildVertexFaces();
-    BuildVertexNeighbors();
-    BuildEdges();
-    BuildTriangleNeighbors();
-    OrderOneRings();
-}
-
-// Every vertex's incident triangles in increasing index order; a triangle
-// naming the vertex twice is listed twice. Counting first and filling second
-// gives exactly the order of appending triangle by triangle.
-void CTriMesh::BuildVertexFaces()
-{
-    for (int v = 0; v < m_nVertices; ++v) {
-        CVertex& vert = m_pVertices[v];
-        delete[] vert.m_pFaces;
-        vert.m_pFaces = nullptr;
-        vert.m_nFaces = 0;
-    }
-    for (int t = 0; t < m_nTriangles; ++t)
-        for (int k = 0; k < 3; ++k)
-            ++m_pVertices[m_pTriangles[t].m_vIdx[k]].m_nFaces;
-    for (int v = 0; v < m_nVertices; ++v) {
-        CVertex& vert = m_pVertices[v];
-        if (vert.m_nFaces > 0)
-            vert.m_pFaces = new int[vert.m_nFaces];
-    }
-    std::vector<int> filled(m_nVertices, 0);
-    for (int t = 0; t < m_nTriangles; ++t)
-        for (int k = 0; k < 3; ++k) {
-            const int v = m_pTriangles[t].m_vIdx[k];
-            m_pVertices[v].m_pFaces[filled[v]++] = t;
-        }
-}
-
 // Every vertex's neighbours in order of first appearance when its triangles
 // are read in list order, corners 0, 1, 2. A vertex of zero triangles keeps
 // a null list.
-void CTriMesh::BuildVertexNeighbors()
+void collectNeighbors(CTriMesh& mesh, const IncidenceTable& table)
 {
-    const std::vector<int> corners = flatCorners(m_pTriangles, m_nTriangles);
     // seenBy[w] == v: w is v itself or already in v's list.
-    std::vector<int> seenBy(m_nVertices, -1);
+    std::vector<int> seenBy(mesh.m_nVertices, -1);
     std::vector<int> ring;
-    for (int v = 0; v < m_nVertices; ++v) {
-        CVertex& vert = m_pVertices[v];
+    for (int v = 0; v < mesh.m_nVertices; ++v) {
+        CVertex& vert = mesh.m_pVertices[v];
         delete[] vert.m_pNeighbors;
         vert.m_pNeighbors = nullptr;
         vert.m_nNeighbors = 0;
-        if (vert.m_nFaces <= 0)
+        const int n = table.CountOf(v);
+        if (n <= 0)
             continue;
+        const Incidence* items = table.Of(v);
         ring.clear();
         seenBy[v] = v;
-        for (int j = 0; j < vert.m_nFaces; ++j) {
-            const int* c = &corners[3 * static_cast<std::size_t>(vert.m_pFaces[j])];
+        for (int j = 0; j < n; ++j) {
             for (int k = 0; k < 3; ++k) {
-                if (seenBy[c[k]] != v) {
-                    seenBy[c[k]] = v;
-                    ring.push_back(c[k]);
+                const int w = items[j].c[k];
+                if (seenBy[w] != v) {
+                    seenBy[w] = v;
+                    ring.push_back(w);
                 }
             }
         }
@@ -130,73 +156,299 @@ void CTriMesh::BuildVertexNeighbors()
 }
 
 // Numbers the edges in order of first encounter (triangle by triangle,
-// corner by corner) and finds each edge's second triangle among the
-// triangles of its first vertex. An edge without one is a boundary edge and
-// marks its two vertices as boundary vertices.
+// corner by corner) and finds each edge's second triangle: the first other
+// triangle in the list of its first vertex that has the edge's second
+// vertex. An edge without one is a boundary edge and marks its two vertices
+// as boundary vertices.
 //
 // On an edge shared by three or more triangles the later triangles take the
 // pair's slot in turn, so every slot still names an edge with the right two
 // ends and one of whose triangles is the slot's own.
 // A degenerate edge (a triangle naming a vertex twice in a row) pairs only
 // with another triangle that has the same degenerate edge.
-void CTriMesh::BuildEdges()
+void collectEdges(CTriMesh& mesh, const IncidenceTable& table)
 {
-    delete[] m_pEdges;
-    m_pEdges = nullptr;
-    m_nEdges = 0;
-    for (int v = 0; v < m_nVertices; ++v)
-        m_pVertices[v].m_boundary = 0;
-    for (int t = 0; t < m_nTriangles; ++t)
-        for (int k = 0; k < 3; ++k)
-            m_pTriangles[t].m_eIdx[k] = -1;
+    delete[] mesh.m_pEdges;
+    mesh.m_pEdges = nullptr;
+    mesh.m_nEdges = 0;
+    for (int v = 0; v < mesh.m_nVertices; ++v)
+        mesh.m_pVertices[v].m_boundary = 0;
 
-    const std::vector<int> corners = flatCorners(m_pTriangles, m_nTriangles);
+    // Edge slots are collected in a flat array (12 bytes per triangle) and
+    // copied into the records at the end: the twin search writes slots of
+    // scattered triangles.
+    const std::size_t nSlots = static_cast<std::size_t>(mesh.m_nTriangles) * 3;
+    std::vector<int> slots(nSlots, -1);
     std::vector<EdgeRecord> edges;
-    edges.reserve(static_cast<std::size_t>(m_nTriangles) * 3 / 2 + 3);
-    for (int t = 0; t < m_nTriangles; ++t) {
-        int* slots = m_pTriangles[t].m_eIdx;
-        const int* c = &corners[3 * static_cast<std::size_t>(t)];
+    edges.reserve(nSlots / 2 + 3);
+    for (int t = 0; t < mesh.m_nTriangles; ++t) {
+        const int* c = mesh.m_pTriangles[t].m_vIdx;
         for (int k = 0; k < 3; ++k) {
-            if (slots[k] != -1)
+            if (slots[3 * static_cast<std::size_t>(t) + k] != -1)
                 continue;
             const int i = static_cast<int>(edges.size());
             const int a = c[k];
             const int b = c[k == 2 ? 0 : k + 1];
-            slots[k] = i;
+            slots[3 * static_cast<std::size_t>(t) + k] = i;
             EdgeRecord edge{a, b, t, -1};
 
-            const CVertex& va = m_pVertices[a];
-            for (int j = 0; j < va.m_nFaces; ++j) {
-                const int u = va.m_pFaces[j];
-                if (u == t)
+            const Incidence* items = table.Of(a);
+            const int n = table.CountOf(a);
+            for (int j = 0; j < n; ++j) {
+                if (items[j].face == t)
                     continue;
-                const int s = slotJoining(&corners[3 * static_cast<std::size_t>(u)], a, b);
+                const int s = slotJoining(items[j].c, a, b);
                 if (s >= 0) {
-                    m_pTriangles[u].m_eIdx[s] = i;
-                    edge.t1 = u;
+                    slots[3 * static_cast<std::size_t>(items[j].face) + s] = i;
+                    edge.t1 = items[j].face;
                     break;
                 }
             }
             if (edge.t1 == -1) {
-                m_pVertices[a].m_boundary = -1;
-                m_pVertices[b].m_boundary = -1;
+                mesh.m_pVertices[a].m_boundary = -1;
+                mesh.m_pVertices[b].m_boundary = -1;
             }
             edges.push_back(edge);
         }
     }
+    for (int t = 0; t < mesh.m_nTriangles; ++t)
+        for (int k = 0; k < 3; ++k)
+            mesh.m_pTriangles[t].m_eIdx[k] = slots[3 * static_cast<std::size_t>(t) + k];
 
-    m_nEdges = static_cast<int>(edges.size());
-    if (m_nEdges == 0)
+    mesh.m_nEdges = static_cast<int>(edges.size());
+    if (mesh.m_nEdges == 0)
         return;
-    m_pEdges = new CEdge[m_nEdges];
-    for (int i = 0; i < m_nEdges; ++i) {
-        CEdge& e = m_pEdges[i];
+    mesh.m_pEdges = new CEdge[mesh.m_nEdges];
+    for (int i = 0; i < mesh.m_nEdges; ++i) {
+        CEdge& e = mesh.m_pEdges[i];
         e.m_vIdx[0] = edges[i].v0;
         e.m_vIdx[1] = edges[i].v1;
         e.m_tIdx[0] = edges[i].t0;
         e.m_tIdx[1] = edges[i].t1;
         e.m_boundary = edges[i].t1 == -1 ? -1 : 0;
     }
+}
+
+// Above this many triangles at a vertex the walk steps through the triangle
+// records (m_nbIdx) instead of searching the vertex's own short list.
+constexpr int kLocalWalkLimit = 48;
+
+// The rotational walk of one vertex, written into `faces` (n entries) and
+// `neighbors` (n + 1 entries on the boundary, n inside). Returns false when
+// the walk is not a rotation over distinct triangles (the caller then keeps
+// the collected lists).
+//
+// Inside, the walk starts at the vertex's first triangle; on the boundary at
+// the first triangle whose edge leaving the vertex is a boundary edge, with
+// that edge's far end as neighbour 0. At each triangle, with corner k the
+// vertex and m = (k+2) mod 3, corner m is the next neighbour and the walk
+// crosses the edge (corner m, vertex) to the triangle on its other side.
+//
+// For a vertex with few triangles the other side is found in the vertex's
+// own incidence list (the other triangle there that has corner m's vertex);
+// for one with many it is the triangle record's m_nbIdx[m]. Around a
+// manifold vertex both are the same triangle.
+bool walkOneRing(const CTriMesh& mesh, const IncidenceTable& table, int v, bool onBoundary,
+                 std::vector<int>& faces, std::vector<int>& neighbors, std::vector<char>& visited,
+                 std::vector<int>& visitedBy)
+{
+    const int n = table.CountOf(v);
+    const Incidence* items = table.Of(v);
+    const int offset = onBoundary ? 1 : 0;
+    const bool local = n <= kLocalWalkLimit;
+
+    // The boundary edge (v, w) of a triangle is one no other triangle of v has w in.
+    auto otherHas = [&](int self, int w) {
+        for (int i = 0; i < n; ++i)
+            if (items[i].face != self && hasCorner(items[i].c, w))
+                return i;
+        return -1;
+    };
+
+    int start = -1;  // entry in v's list
+    if (!onBoundary) {
+        start = 0;
+    } else {
+        for (int j = 0; j < n && start < 0; ++j) {
+            const int* c = items[j].c;
+            for (int k = 0; k < 3; ++k) {
+                if (c[k] != v)
+                    continue;
+                const int w = c[k == 2 ? 0 : k + 1];
+                const bool boundaryEdge =
+                    local ? (w != v && otherHas(items[j].face, w) < 0)
+                          : mesh.m_pTriangles[items[j].face].m_nbIdx[k] == -1;
+                if (boundaryEdge) {
+                    start = j;
+                    neighbors[0] = w;
+                    break;
+                }
+            }
+        }
+    }
+    if (start < 0)
+        return false;
+
+    if (local) {
+        std::fill(visited.begin(), visited.begin() + n, 0);
+        int entry = start;
+        for (int j = 0; j < n; ++j) {
+            if (entry < 0 || visited[entry])
+                return false;
+            visited[entry] = 1;
+            const int* c = items[entry].c;
+            const int k = cornerIndexOf(c, v);
+            if (k < 0)
+                return false;
+            const int w = c[k == 0 ? 2 : k - 1];  // corner (k + 2) mod 3
+            faces[j] = items[entry].face;
+            neighbors[j + offset] = w;
+            entry = j + 1 < n ? otherHas(items[entry].face, w) : -1;
+        }
+        // A triangle listed twice (it names v twice) cannot be visited twice
+        // by the steps above, so n distinct entries mean n distinct triangles.
+        return true;
+    }
+
+    int current = items[start].face;
+    for (int j = 0; j < n; ++j) {
+        if (current < 0 || current >= mesh.m_nTriangles || visitedBy[current] == v)
+            return false;
+        visitedBy[current] = v;
+        const CTriangle& tri = mesh.m_pTriangles[current];
+        const int k = cornerIndexOf(tri.m_vIdx, v);
+        if (k < 0)
+            return false;
+        const int m = k == 0 ? 2 : k - 1;
+        faces[j] = current;
+        neighbors[j + offset] = tri.m_vIdx[m];
+        current = tri.m_nbIdx[m];
+    }
+    return true;
+}
+
+// Rewrites every vertex's triangle and neighbour lists into rotational
+// order (see walkOneRing). Inside, triangle j and triangle j+1 (cyclically)
+// share the edge to neighbour j; on the boundary, neighbours 0 and n are the
+// far ends of the two boundary edges and triangles j and j+1 share the edge
+// to neighbour j+1.
+//
+// The walk is kept only when it is a true rotation: it visits each of the
+// vertex's triangles exactly once and names each neighbour exactly once.
+// Where it is not (several fans at one vertex, three triangles on an edge, a
+// triangle naming the vertex twice, inconsistent orientation, a boundary
+// vertex without a start triangle), the vertex keeps the lists as collected:
+// triangles in increasing index order, neighbours in order of appearance.
+void orderOneRings(CTriMesh& mesh, const IncidenceTable& table)
+{
+    std::vector<int> visitedBy(mesh.m_nTriangles, -1);  // for the record walk
+    std::vector<int> namedBy(mesh.m_nVertices, -1);     // namedBy[w] == v: v's walk named w
+    std::vector<int> faces, neighbors;
+    std::vector<char> visited;
+
+    for (int v = 0; v < mesh.m_nVertices; ++v) {
+        CVertex& vert = mesh.m_pVertices[v];
+        const int n = vert.m_nFaces;
+        if (n <= 0 || table.CountOf(v) != n)
+            continue;
+        const bool onBoundary = vert.m_boundary != 0;
+        const int offset = onBoundary ? 1 : 0;
+        if (vert.m_nNeighbors != n + offset || !vert.m_pNeighbors)
+            continue;  // cannot be a single fan around v
+        if (static_cast<int>(faces.size()) < n) {
+            faces.resize(n);
+            neighbors.resize(n + 1);
+            visited.resize(n);
+        }
+        if (!walkOneRing(mesh, table, v, onBoundary, faces, neighbors, visited, visitedBy))
+            continue;
+        bool distinct = true;
+        for (int j = 0; j < n + offset && distinct; ++j) {
+            const int w = neighbors[j];
+            distinct = w != v && namedBy[w] != v;
+            namedBy[w] = v;
+        }
+        if (!distinct)
+            continue;
+        std::copy(faces.begin(), faces.begin() + n, vert.m_pFaces);
+        std::copy(neighbors.begin(), neighbors.begin() + n + offset, vert.m_pNeighbors);
+    }
+}
+
+}  // namespace
+
+
+namespace {
+
+// Counts every vertex's triangles into `counts` and gives each vertex a
+// fresh face array of that length (its old one is freed); `lists` receives
+// the array pointers.
+void allocateFaceLists(CTriMesh& mesh, std::vector<int>& counts, std::vector<int*>& lists)
+{
+    counts.assign(mesh.m_nVertices, 0);
+    for (int t = 0; t < mesh.m_nTriangles; ++t) {
+        const int* c = mesh.m_pTriangles[t].m_vIdx;
+        ++counts[c[0]];
+        ++counts[c[1]];
+        ++counts[c[2]];
+    }
+    lists.assign(mesh.m_nVertices, nullptr);
+    for (int v = 0; v < mesh.m_nVertices; ++v) {
+        CVertex& vert = mesh.m_pVertices[v];
+        delete[] vert.m_pFaces;
+        vert.m_nFaces = counts[v];
+        vert.m_pFaces = counts[v] > 0 ? new int[counts[v]] : nullptr;
+        lists[v] = vert.m_pFaces;
+    }
+}
+
+}  // namespace
+
+// Builds all adjacency in order. Does nothing (after a message) when a
+// corner lies outside the vertex array. The face lists and the incidence
+// table come from one pass over the triangles.
+void CTriMesh::BuildTopology()
+{
+    if (!HasValidCorners()) {
+        std::fprintf(stderr, "Triangle corners outside 0..%d: no adjacency built for %s\n",
+                     m_nVertices - 1, m_filePath.c_str());
+        return;
+    }
+    std::vector<int> counts;
+    std::vector<int*> lists;
+    allocateFaceLists(*this, counts, lists);
+    const IncidenceTable table(*this, counts, lists);
+    collectNeighbors(*this, table);
+    collectEdges(*this, table);
+    BuildTriangleNeighbors();
+    orderOneRings(*this, table);
+}
+
+// Every vertex's incident triangles in increasing index order; a triangle
+// naming the vertex twice is listed twice. Counting first and filling second
+// gives exactly the order of appending triangle by triangle.
+void CTriMesh::BuildVertexFaces()
+{
+    std::vector<int> counts;
+    std::vector<int*> lists;
+    allocateFaceLists(*this, counts, lists);
+    // lists[v] walks forward through v's array as it fills.
+    for (int t = 0; t < m_nTriangles; ++t) {
+        const int* c = m_pTriangles[t].m_vIdx;
+        *lists[c[0]]++ = t;
+        *lists[c[1]]++ = t;
+        *lists[c[2]]++ = t;
+    }
+}
+
+void CTriMesh::BuildVertexNeighbors()
+{
+    collectNeighbors(*this, IncidenceTable(*this));
+}
+
+void CTriMesh::BuildEdges()
+{
+    collectEdges(*this, IncidenceTable(*this));
 }
 
 // The triangle across each edge slot: the slot's edge's other triangle, -1
@@ -217,98 +469,13 @@ void CTriMesh::BuildTriangleNeighbors()
     }
 }
 
-// Rewrites every vertex's triangle and neighbour lists into rotational order
-// by walking from triangle to triangle across the edges at the vertex.
-// Inside, triangle j and triangle j+1 (cyclically) share the edge to
-// neighbour j. On the boundary the walk starts at the triangle whose edge
-// leaving the vertex is a boundary edge; neighbour 0 is that edge's far end,
-// triangles j and j+1 share the edge to neighbour j+1, and the last neighbour
-// is the far end of the other boundary edge.
-//
-// The walk is kept only when it is a true rotation: it visits each of the
-// vertex's triangles exactly once and names each neighbour exactly once.
-// Where it is not (several fans at one vertex, three triangles on an edge, a
-// triangle naming the vertex twice, inconsistent orientation, a boundary
-// vertex without a start triangle), the vertex keeps the lists as collected:
-// triangles in increasing index order, neighbours in order of appearance.
+// Needs the edges, boundary marks and triangle neighbours of the steps
+// before it.
 void CTriMesh::OrderOneRings()
 {
     if (!m_pEdges)
         return;
-    const std::vector<int> corners = flatCorners(m_pTriangles, m_nTriangles);
-    std::vector<int> visitedBy(m_nTriangles, -1);  // visitedBy[t] == v: walk of v passed t
-    std::vector<int> namedBy(m_nVertices, -1);     // namedBy[w] == v: walk of v named w
-    std::vector<int> faces, neighbors;
-
-    for (int v = 0; v < m_nVertices; ++v) {
-        CVertex& vert = m_pVertices[v];
-        const int n = vert.m_nFaces;
-        if (n <= 0)
-            continue;
-        const bool onBoundary = vert.m_boundary != 0;
-        const int offset = onBoundary ? 1 : 0;
-        if (vert.m_nNeighbors != n + offset)
-            continue;  // cannot be a single fan around v
-        faces.resize(n);
-        neighbors.resize(n + offset);
-
-        int start = -1;
-        if (!onBoundary) {
-            start = vert.m_pFaces[0];
-        } else {
-            for (int j = 0; j < n && start < 0; ++j) {
-                const int t = vert.m_pFaces[j];
-                const int* c = &corners[3 * static_cast<std::size_t>(t)];
-                for (int k = 0; k < 3; ++k) {
-                    const int e = m_pTriangles[t].m_eIdx[k];
-                    if (c[k] == v && e >= 0 && m_pEdges[e].m_boundary == -1) {
-                        start = t;
-                        neighbors[0] = c[k == 2 ? 0 : k + 1];
-                        break;
-                    }
-                }
-            }
-        }
-
-        bool isRotation = start >= 0;
-        int current = start;
-        int previous = -1;
-        int edge = -1;
-        for (int j = 0; j < n && isRotation; ++j) {
-            if (j > 0) {
-                const CEdge& e = m_pEdges[edge];
-                current = e.m_tIdx[0] != previous ? e.m_tIdx[0] : e.m_tIdx[1];
-            }
-            if (current < 0 || visitedBy[current] == v) {
-                isRotation = false;
-                break;
-            }
-            visitedBy[current] = v;
-            const int* c = &corners[3 * static_cast<std::size_t>(current)];
-            const int k = c[0] == v ? 0 : (c[1] == v ? 1 : (c[2] == v ? 2 : -1));
-            if (k < 0) {
-                isRotation = false;
-                break;
-            }
-            const int m = k == 0 ? 2 : k - 1;  // (k + 2) mod 3
-            faces[j] = current;
-            neighbors[j + offset] = c[m];
-            edge = m_pTriangles[current].m_eIdx[m];
-            if (edge < 0 || edge >= m_nEdges)
-                isRotation = false;
-            previous = current;
-        }
-        for (int j = 0; j < n + offset && isRotation; ++j) {
-            const int w = neighbors[j];
-            if (w == v || namedBy[w] == v)
-                isRotation = false;
-            namedBy[w] = v;
-        }
-        if (!isRotation)
-            continue;
-        std::copy(faces.begin(), faces.end(), vert.m_pFaces);
-        std::copy(neighbors.begin(), neighbors.end(), vert.m_pNeighbors);
-    }
+    orderOneRings(*this, IncidenceTable(*this));
 }
 
 }  // namespace Tri
