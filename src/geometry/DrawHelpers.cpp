@@ -4,6 +4,7 @@
 
 #include <GL/gl.h>
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 
@@ -211,24 +212,30 @@ void DrawMarkerSpheres(const std::vector<Vector3>& centres, float radius)
     SetGrey();
     // Each quad cell becomes the two triangles a four-corner polygon is
     // split into, corners in the order the rasteriser uses for polygons
-    // (1, 2, 0) and (2, 3, 0), so the shading is the same to the last bit;
-    // all spheres go in one batch.
-    static VertexBatch batch;
-    batch.Clear();
+    // (1, 2, 0) and (2, 3, 0), so the shading is the same to the last bit.
+    // Spheres go out in batches of a bounded size, so that selecting most of
+    // a big mesh costs time but not gigabytes.
     constexpr int kCells = (kLongitudes - 1) * (kLatitudes - 1);
-    batch.Reserve(static_cast<int>(centres.size()) * kCells * 6, true, false);
-    for (const Vector3& c : centres) {
-        for (int i = 0; i + 1 < kLongitudes; ++i)
-            for (int j = 0; j + 1 < kLatitudes; ++j) {
-                const Vector3 q[4] = {c + directions[i][j] * radius,
-                                      c + directions[i + 1][j] * radius,
-                                      c + directions[i + 1][j + 1] * radius,
-                                      c + directions[i][j + 1] * radius};
-                for (int k : {1, 2, 0, 2, 3, 0})
-                    batch.Add(q[k], q[k] - c);
-            }
+    constexpr size_t kSpheresPerBatch = 512;
+    static VertexBatch batch;
+    for (size_t first = 0; first < centres.size(); first += kSpheresPerBatch) {
+        const size_t last = std::min(centres.size(), first + kSpheresPerBatch);
+        batch.Clear();
+        batch.Reserve(static_cast<int>(last - first) * kCells * 6, true, false);
+        for (size_t s = first; s < last; ++s) {
+            const Vector3& c = centres[s];
+            for (int i = 0; i + 1 < kLongitudes; ++i)
+                for (int j = 0; j + 1 < kLatitudes; ++j) {
+                    const Vector3 q[4] = {c + directions[i][j] * radius,
+                                          c + directions[i + 1][j] * radius,
+                                          c + directions[i + 1][j + 1] * radius,
+                                          c + directions[i][j + 1] * radius};
+                    for (int k : {1, 2, 0, 2, 3, 0})
+                        batch.Add(q[k], q[k] - c);
+                }
+        }
+        batch.Draw(GL_TRIANGLES);
     }
-    batch.Draw(GL_TRIANGLES);
 }
 
 void VertexBatch::Clear()

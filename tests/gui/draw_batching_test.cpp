@@ -216,7 +216,7 @@ void RefDrawAttributes(const Tri::CTriMesh& mesh)
 std::unique_ptr<Tri::CTriMesh> MakeMesh()
 {
     IO::CMeshData data;
-    const int rings = 28, segments = 14;
+    const int rings = 40, segments = 16;  // 640 vertices
     for (int i = 0; i < rings; ++i)
         for (int j = 0; j < segments; ++j) {
             const double u = 2.0 * M_PI * i / rings, v = 2.0 * M_PI * j / segments;
@@ -342,19 +342,24 @@ void DrawBatchingTest::sameFrameAsPerFaceDrawing_data()
 {
     QTest::addColumn<int>("mode");
     QTest::addColumn<int>("flag");  // -1 none
+    QTest::addColumn<bool>("allSelected");  // every vertex: more spheres than one batch holds
     for (int mode : {kRenderPoints, kRenderWireframe, kRenderFlatLines, kRenderFlat, kRenderSmooth})
-        QTest::addRow("mode %d", mode) << mode << -1;
+        QTest::addRow("mode %d", mode) << mode << -1 << false;
     for (int flag : {0, 1, 5, 6, 7, 8, 9})
-        QTest::addRow("smooth, switch %d", flag) << int(kRenderSmooth) << flag;
-    QTest::addRow("flat lines, switch 7") << int(kRenderFlatLines) << 7;
-    QTest::addRow("every switch") << int(kRenderFlat) << 10;
+        QTest::addRow("smooth, switch %d", flag) << int(kRenderSmooth) << flag << false;
+    QTest::addRow("flat lines, switch 7") << int(kRenderFlatLines) << 7 << false;
+    QTest::addRow("every switch") << int(kRenderFlat) << 10 << false;
+    QTest::addRow("points, all vertices selected") << int(kRenderPoints) << 5 << true;
 }
 
 void DrawBatchingTest::sameFrameAsPerFaceDrawing()
 {
     QFETCH(int, mode);
     QFETCH(int, flag);
+    QFETCH(bool, allSelected);
     m_mesh->m_renderMode = mode;
+    for (int v = 0; v < m_mesh->m_nVertices; ++v)
+        m_mesh->m_pVertices[v].m_bSelected = allSelected || v % 13 == 0;
     for (int i = 0; i < kDisplayFlagCount; ++i)
         m_mesh->m_displayFlags[i] = (flag == 10 && i != 2 && i != 3 && i != 4) || i == flag;
 
