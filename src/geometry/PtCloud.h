@@ -11,6 +11,8 @@
 #include <memory>
 #include <vector>
 
+class ScreenProjection;
+
 namespace IO {
 class CMeshData;
 class COBJmodel;
@@ -76,5 +78,15 @@ public:
     // The points, in file order; empty until the first point is added.
     std::vector<std::unique_ptr<CPoint>> m_pPoints;
 };
+
+// Region selections with an explicit projection snapshot (the member
+// operations pass the GL state current at the call): mark every point not yet
+// selected whose projection lies strictly inside the rectangle spanned by
+// (x0, y0)-(x1, y1), or the circle centred at (cx, cy) through (px, py).
+// Return how many were newly marked.
+int SelectPointsInRect(CPtCloud& cloud, const ScreenProjection& projection, int x0, int y0, int x1,
+                       int y1);
+int SelectPointsInCircle(CPtCloud& cloud, const ScreenProjection& projection, int cx, int cy, int px,
+                         int py);
 
 }  // namespace Pts
