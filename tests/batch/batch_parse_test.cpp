@@ -41,6 +41,7 @@ TEST(BatchParse, DoubleDashEndsOptionsSoFilesMayLookLikeOptions)
 }
 
 struct UsageErrorCase {
+    std::string name;
     std::vector<std::string> args;
     std::string mustMention;
 };
@@ -57,18 +58,21 @@ TEST_P(BatchUsageError, IsRefusedWithAMessageNamingTheCulprit)
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, BatchUsageError,
-    testing::Values(UsageErrorCase{{}, "no step"},
-                    UsageErrorCase{{"explode", "a.off"}, "explode"},
-                    UsageErrorCase{{"open-tri-mesh", "--frobnicate", "a.off"}, "--frobnicate"},
-                    UsageErrorCase{{"open-tri-mesh", "--save-model-in-obj=1", "a.off"}, "--save-model-in-obj"},
-                    UsageErrorCase{{"open-tri-mesh"}, "open-tri-mesh"},
-                    UsageErrorCase{{"save-model"}, "save-model"},
-                    UsageErrorCase{{"save-model", "a.obj", "b.obj"}, "b.obj"},
-                    UsageErrorCase{{"clear-all-models", "stray.off"}, "stray.off"},
-                    UsageErrorCase{{"open-tri-mesh", "a.off", ":"}, "empty step"},
-                    UsageErrorCase{{":", "navigate-forward"}, "empty step"},
+    testing::Values(UsageErrorCase{"NoStep", {}, "no step"},
+                    UsageErrorCase{"UnknownCommand", {"explode", "a.off"}, "explode"},
+                    UsageErrorCase{"UnknownOption", {"open-tri-mesh", "--frobnicate", "a.off"}, "--frobnicate"},
+                    UsageErrorCase{"FlagWithValue", {"open-tri-mesh", "--save-model-in-obj=1", "a.off"},
+                                   "--save-model-in-obj"},
+                    UsageErrorCase{"MissingFiles", {"open-tri-mesh"}, "open-tri-mesh"},
+                    UsageErrorCase{"MissingFile", {"save-model"}, "save-model"},
+                    UsageErrorCase{"ExtraFile", {"save-model", "a.obj", "b.obj"}, "b.obj"},
+                    UsageErrorCase{"FileForFilelessCommand", {"clear-all-models", "stray.off"}, "stray.off"},
+                    UsageErrorCase{"TrailingColon", {"open-tri-mesh", "a.off", ":"}, "empty step"},
+                    UsageErrorCase{"LeadingColon", {":", "navigate-forward"}, "empty step"},
                     // A bad later step stops everything, including the good first one.
-                    UsageErrorCase{{"open-tri-mesh", "a.off", ":", "navigate-sideways"}, "navigate-sideways"}));
+                    UsageErrorCase{"BadLaterStep", {"open-tri-mesh", "a.off", ":", "navigate-sideways"},
+                                   "navigate-sideways"}),
+    [](const testing::TestParamInfo<UsageErrorCase>& info) { return info.param.name; });
 
 TEST(BatchHelp, ListsEveryCommandWithItsOptions)
 {
