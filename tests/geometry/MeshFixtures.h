@@ -150,6 +150,42 @@ inline MeshSpec subdividedIcosahedron(int levels)
     return m;
 }
 
+// Two cones on an n-gon (closed, outward): the two apexes carry n triangles
+// each, so large n exercises the high-valence path of the one-ring walk.
+inline MeshSpec bipyramid(int n)
+{
+    MeshSpec m;
+    for (int i = 0; i < n; ++i) {
+        const float a = 6.2831853f * i / n;
+        m.positions.push_back({std::cos(a), std::sin(a), 0.0f});
+    }
+    m.positions.push_back({0, 0, 1});
+    m.positions.push_back({0, 0, -1});
+    for (int i = 0; i < n; ++i) {
+        const int j = (i + 1) % n;
+        m.triangles.push_back({i, j, n});
+        m.triangles.push_back({j, i, n + 1});
+    }
+    return m;
+}
+
+// A fan of n triangles around vertex 0 in the z = 0 plane: a full disk when
+// `closed` (vertex 0 inside), else a fan whose first and last edges are on
+// the boundary (vertex 0 on the boundary).
+inline MeshSpec fan(int n, bool closed)
+{
+    MeshSpec m;
+    m.positions.push_back({0, 0, 0});
+    const int rim = closed ? n : n + 1;
+    for (int i = 0; i < rim; ++i) {
+        const float a = (closed ? 6.2831853f : 3.14159265f) * i / n;
+        m.positions.push_back({std::cos(a), std::sin(a), 0.0f});
+    }
+    for (int i = 0; i < n; ++i)
+        m.triangles.push_back({0, 1 + i, 1 + (i + 1) % rim});
+    return m;
+}
+
 // An open (n x n)-square grid in the z = 0 plane, two triangles per square,
 // consistently oriented; diagonals alternate so valences vary.
 inline MeshSpec grid(int n)

@@ -246,6 +246,8 @@ TEST(TriMeshTopology, ClosedMeshesHaveRotationalOneRings)
         {"octahedron", fixtures::octahedron(), 12},
         {"icosahedron", fixtures::subdividedIcosahedron(0), 30},
         {"icosahedron split twice", fixtures::subdividedIcosahedron(2), 480},
+        {"bipyramid with apexes of 7 triangles", fixtures::bipyramid(7), 21},
+        {"bipyramid with apexes of 100 triangles", fixtures::bipyramid(100), 300},
     };
     for (const ClosedCase& c : cases) {
         SCOPED_TRACE(c.name);
@@ -280,6 +282,33 @@ TEST(TriMeshTopology, OpenGridHasRotationalOneRingsInsideAndOnTheBoundary)
     EXPECT_EQ(neighborsOf(corner), (std::vector<int>{1, 7, 6}));
 }
 
+// Fans around one vertex, small and large (the large ones take the
+// high-valence path of the walk), closed around it or open on the boundary.
+TEST(TriMeshTopology, FansHaveRotationalOneRings)
+{
+    for (int n : {5, 47, 48, 49, 200}) {
+        for (bool closed : {true, false}) {
+            SCOPED_TRACE(testing::Message() << n << (closed ? " closed" : " open"));
+            Tri::CTriMesh mesh;
+            buildMesh(mesh, fixtures::fan(n, closed));
+            expectWellFormed(mesh);
+            expectRotationalOneRings(mesh);
+            const Tri::CVertex& centre = mesh.m_pVertices[0];
+            EXPECT_EQ(centre.m_boundary, closed ? 0 : -1);
+            ASSERT_EQ(centre.m_nFaces, n);
+            // Triangle i is (0, 1+i, 2+i): each step crosses the edge to the
+            // corner before the centre, i.e. to triangle i+1, starting at
+            // triangle 0 (inside) or at the boundary edge to vertex 1.
+            for (int j = 0; j < n; ++j)
+                EXPECT_EQ(centre.m_pFaces[j], j) << j;
+            if (!closed) {
+                EXPECT_EQ(centre.m_pNeighbors[0], 1);
+                EXPECT_EQ(centre.m_pNeighbors[n], n + 1);
+            }
+        }
+    }
+}
+
 struct NonManifoldCase {
     const char* name;
     MeshSpec mesh;
@@ -307,7 +336,22 @@ TEST(TriMeshTopology, NonManifoldInputGivesWellFormedLists)
          {points, {{0, 2, 1}, {0, 1, 3}, {0, 2, 3}, {1, 2, 3}}}},
         {"vertex without triangles", {points, {{0, 1, 2}, {1, 3, 2}}}},
     };
-    for (const NonManifoldCase& c : cases) {
+    // Two closed fans of 60 triangles sharing their centre (the high-valence
+    // walk), and three triangles on each spoke of a 60-triangle fan.
+    MeshSpec twoFans = fixtures::fan(60, true);
+    MeshSpec thick = fixtures::fan(60, true);
+    const int rim = static_cast<int>(twoFans.positions.size());
+    for (int i = 1; i < rim; ++i)
+        twoFans.positions.push_back(twoFans.positions[i] + Vector3(0, 0, 1));
+    for (int i = 0; i < 60; ++i) {
+        twoFans.triangles.push_back({0, rim + i, rim + (i + 1) % 60});
+        thick.positions.push_back({0.5f, 0.5f, 1.0f + i});
+        thick.triangles.push_back({0, 1 + i, static_cast<int>(thick.positions.size()) - 1});
+    }
+    std::vector<NonManifoldCase> all(std::begin(cases), std::end(cases));
+    all.push_back({"two large fans at one vertex", twoFans});
+    all.push_back({"large fan with a third triangle on every spoke", thick});
+    for (const NonManifoldCase& c : all) {
         SCOPED_TRACE(c.name);
         Tri::CTriMesh mesh;
         buildMesh(mesh, c.mesh);
