@@ -1,0 +1,312 @@
+#include "app/CoSegPanel.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QVBoxLayout>
+
+namespace {
+
+template <class W>
+W* named(W* widget, const char* objectName)
+{
+    widget->setObjectName(QString::fromLatin1(objectName));
+    return widget;
+}
+
+QPushButton* button(const char* name, const QString& text)
+{
+    return named(new QPushButton(text), name);
+}
+
+QCheckBox* checkBox(const char* name, const QString& text, bool checked = false, bool enabled = true)
+{
+    auto* box = named(new QCheckBox(text), name);
+    box->setChecked(checked);
+    box->setEnabled(enabled);
+    return box;
+}
+
+QComboBox* comboBox(const char* name, const QStringList& items, bool enabled = true)
+{
+    auto* combo = named(new QComboBox(), name);
+    combo->addItems(items);
+    combo->setCurrentIndex(0);
+    combo->setEnabled(enabled);
+    return combo;
+}
+
+QLabel* label(const char* name, const QString& text)
+{
+    return named(new QLabel(text), name);
+}
+
+QGroupBox* groupBox(const char* name, const QString& title)
+{
+    return named(new QGroupBox(title), name);
+}
+
+// Rows and columns inside the blocks: spacing 6, no outer margins.
+template <class Layout>
+Layout* tight(Layout* layout)
+{
+    layout->setSpacing(6);
+    layout->setContentsMargins(0, 0, 0, 0);
+    return layout;
+}
+
+QHBoxLayout* row(std::initializer_list<QWidget*> widgets)
+{
+    auto* layout = tight(new QHBoxLayout());
+    for (QWidget* w : widgets) {
+        if (w)
+            layout->addWidget(w);
+        else
+            layout->addStretch();  // a null entry stands for a spacer
+    }
+    return layout;
+}
+
+QVBoxLayout* column(std::initializer_list<QWidget*> widgets)
+{
+    auto* layout = tight(new QVBoxLayout());
+    for (QWidget* w : widgets)
+        layout->addWidget(w);
+    return layout;
+}
+
+}  // namespace
+
+bool CoSegPanel::isChecked(const QCheckBox* box)
+{
+    return box->checkState() != Qt::Unchecked;
+}
+
+CoSegPanel::CoSegPanel(QWidget* parent) : QWidget(parent)
+{
+    setObjectName(QStringLiteral("dockWidgetContents"));
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(buildIoGroup());
+
+    tW_Tools = named(new QTabWidget(), "tW_Tools");
+    tW_Tools->addTab(buildCoSegTab(), tr("Co-Seg"));
+    tW_Tools->addTab(buildFeaturesTab(), tr("Features"));
+    tW_Tools->addTab(buildOthersTab(), tr("Others"));
+    tW_Tools->addTab(buildCvtTab(), tr("CVT"));
+    tW_Tools->setCurrentIndex(0);
+    layout->addWidget(tW_Tools, 1);
+}
+
+QWidget* CoSegPanel::buildIoGroup()
+{
+    gB_IO = groupBox("gB_IO", tr("I/O"));
+    pB_LoadPatch = button("pB_LoadPatch", tr("Load Patch"));
+    pB_LoadPatchSeg = button("pB_LoadPatchSeg", tr("Load Seg."));
+    pB_SavePatchSeg = button("pB_SavePatchSeg", tr("Save"));
+    pB_LoadTriSeg = button("pB_LoadTriSeg", tr("Load Tri Seg"));
+    pB_SaveTriSeg = button("pB_SaveTriSeg", tr("Save Tri Seg"));
+    pB_LoadModelWithPatch = button("pB_LoadModelWithPatch", tr("Patch"));
+    pB_LoadModelWithPatchSeg = button("pB_LoadModelWithPatchSeg", tr("Patch Seg. Result"));
+
+    auto* layout = new QVBoxLayout(gB_IO);
+    layout->addWidget(label("label", tr("Seg. Results:")));
+    layout->addLayout(row({pB_LoadPatch, pB_LoadPatchSeg, pB_SavePatchSeg}));
+    layout->addLayout(row({pB_LoadTriSeg, pB_SaveTriSeg}));
+    layout->addWidget(label("label_2", tr("Load model from:")));
+    layout->addLayout(column({pB_LoadModelWithPatch, pB_LoadModelWithPatchSeg}));
+    return gB_IO;
+}
+
+QWidget* CoSegPanel::buildCoSegTab()
+{
+    auto* tab = named(new QWidget(), "tab");
+    cB_SaveSegIdx = checkBox("cB_SaveSegIdx", tr("Save Seg Idx"));
+    cB_SavePtchIdx2SegIdx = checkBox("cB_SavePtchIdx2SegIdx", tr("PtchIdx2SegIdx"), true);
+    cB_SaveSegGraph = checkBox("cB_SaveSegGraph", tr("Save Seg Graph"), true);
+    pB_ChangePtchIdx = button("pB_ChangePtchIdx", tr("PtchIdx"));
+    pB_ChangeSegIdx = button("pB_ChangeSegIdx", tr("SegIdx"));
+
+    gB_OverSeg = groupBox("gB_OverSeg", tr("OverSeg"));
+    lE_OverSeg_NumPatch = named(new QLineEdit(QStringLiteral("50")), "lE_OverSeg_NumPatch");
+    cB_OverSeg_BoundaryOpt = comboBox("cB_OverSeg_BoundaryOpt",
+                                      {QStringLiteral("Concave&Convex"), QStringLiteral("Concave"),
+                                       QStringLiteral("Convex")});
+    cB_OverSeg_PatchRefine = checkBox("cB_OverSeg_PatchRefine", tr("Patch Refinement"));
+    pB_OverSeg = button("pB_OverSeg", tr("OverSeg"));
+    cB_OverSeg_All = checkBox("cB_OverSeg_All", tr("All"), true);
+    auto* overSeg = new QVBoxLayout(gB_OverSeg);
+    overSeg->addLayout(row({label("label_NumPatch", tr("#Patches")), lE_OverSeg_NumPatch}));
+    overSeg->addLayout(row({label("label_BoundaryOpt", tr("Boundary Option")), cB_OverSeg_BoundaryOpt}));
+    overSeg->addLayout(row({cB_OverSeg_PatchRefine}));
+    overSeg->addLayout(row({pB_OverSeg, nullptr, cB_OverSeg_All}));
+
+    gB_Render3dsMax = groupBox("gB_Render3dsMax", tr("3ds Max Rendering"));
+    pB_RenderSaveFile = button("pB_RenderSaveFile", tr("Save Rendering File"));
+    (new QVBoxLayout(gB_Render3dsMax))->addWidget(pB_RenderSaveFile);
+
+    gB_ResultMap = groupBox("gB_ResultMap", tr("Results Mapping"));
+    pB_Map = button("pB_Map", tr("Map"));
+    (new QVBoxLayout(gB_ResultMap))->addWidget(pB_Map);
+
+    pB_RefineBoundary = button("pB_RefineBoundary", tr("RefineBoundary"));
+
+    auto* layout = new QVBoxLayout(tab);
+    auto* idxBlock = tight(new QHBoxLayout());
+    idxBlock->addLayout(column({cB_SaveSegIdx, cB_SavePtchIdx2SegIdx, cB_SaveSegGraph}));
+    idxBlock->addLayout(column({pB_ChangePtchIdx, pB_ChangeSegIdx}));
+    layout->addLayout(idxBlock);
+    layout->addWidget(gB_OverSeg);
+    layout->addWidget(gB_Render3dsMax);
+    layout->addWidget(gB_ResultMap);
+    layout->addWidget(pB_RefineBoundary);
+    layout->addStretch();
+    return tab;
+}
+
+QWidget* CoSegPanel::buildFeaturesTab()
+{
+    auto* tab = named(new QWidget(), "tab_2");
+
+    gB_StdFeature = groupBox("gB_StdFeature", tr("Std. Feature"));
+    cB_StdSDF = checkBox("cB_StdSDF", tr("SDF"), false, false);
+    cB_StdAGD = checkBox("cB_StdAGD", tr("AGD "));
+    cB_StdCG = checkBox("cB_StdCG", tr("CG"));
+    cB_StdGauCurv = checkBox("cB_StdGauCurv", tr("GCurv"), false, false);
+    cB_StdSC = checkBox("cB_StdSC", tr("SC"));
+    cB_StdUR = checkBox("cB_StdUR", tr("UR"));
+    cB_URAxis = comboBox("cB_URAxis", {QStringLiteral("Y"), QStringLiteral("X"), QStringLiteral("Z")});
+    pB_CalcStdFeature = button("pB_CalcStdFeature", tr("Calc. Std. Feature"));
+    {
+        auto* layout = new QVBoxLayout(gB_StdFeature);
+        auto* columns = tight(new QHBoxLayout());
+        columns->addLayout(column({cB_StdSDF, cB_StdAGD, cB_StdCG}));
+        columns->addStretch();
+        auto* right = column({cB_StdGauCurv, cB_StdSC});
+        auto* urRow = row({cB_StdUR});
+        urRow->addWidget(cB_URAxis, 15);
+        right->addLayout(urRow);
+        columns->addLayout(right);
+        layout->addLayout(columns);
+        layout->addWidget(pB_CalcStdFeature);
+    }
+
+    gB_PtchFeature = groupBox("gB_PtchFeature", tr("Ptch Feature"));
+    lE_DimPtchFeature = named(new QLineEdit(QStringLiteral("100")), "lE_DimPtchFeature");
+    cB_PtchSDF = checkBox("cB_PtchSDF", tr("SDF(kD)"));
+    cB_PtchLPS = checkBox("cB_PtchLPS", tr("LPS(3D)"));
+    cB_PtchAGD = checkBox("cB_PtchAGD", tr("AGD(kD)"));
+    cB_PtchUR = checkBox("cB_PtchUR", tr("UR(kD)"));
+    cB_PtchGauCurv = checkBox("cB_PtchGauCurv", tr("GCurv(kD)"));
+    cB_PtchSC = checkBox("cB_PtchSC", tr("SC(30D)"), false, false);
+    cB_PtchCG = checkBox("cB_PtchCG", tr("CG(kD)"));
+    cB_PtchGraph = checkBox("cB_PtchGraph", tr("Graph"));
+    cB_PtchMR = checkBox("cB_PtchMR", tr("MR"));
+    pB_CalcPtchFeature = button("pB_CalcPtchFeature", tr("Calc Patch-based Feature"));
+    {
+        auto* layout = new QVBoxLayout(gB_PtchFeature);
+        layout->addLayout(row({label("label_6", tr("Dim of Feature(k): ")), lE_DimPtchFeature}));
+        auto* columns = tight(new QHBoxLayout());
+        columns->addLayout(column({cB_PtchSDF, cB_PtchLPS, cB_PtchAGD, cB_PtchUR}));
+        columns->addStretch();
+        columns->addLayout(column({cB_PtchGauCurv, cB_PtchSC, cB_PtchCG, cB_PtchGraph, cB_PtchMR}));
+        layout->addLayout(columns);
+        layout->addWidget(pB_CalcPtchFeature);
+    }
+
+    gB_Feature = groupBox("gB_Feature", tr("Features"));
+    cB_Normalize = checkBox("cB_Normalize", tr("Norm"), true);
+    pB_LoadTriFeature = button("pB_LoadTriFeature", tr("Tri-Load"));
+    cB_NormStyle = comboBox("cB_NormStyle",
+                            {QStringLiteral("Mean"), QStringLiteral("Log"), QStringLiteral("Uniform"),
+                             QStringLiteral("None")},
+                            false);
+    pB_LoadVrtFeature = button("pB_LoadVrtFeature", tr("Vrt-Load"));
+    pB_LoadVrtFeature->setEnabled(false);
+    {
+        auto* layout = new QVBoxLayout(gB_Feature);
+        layout->addLayout(row({cB_Normalize, pB_LoadTriFeature}));
+        layout->addLayout(row({cB_NormStyle, pB_LoadVrtFeature}));
+    }
+
+    gB_AutoCalc = groupBox("gB_AutoCalc", tr("Auto Calc"));
+    cB_AutoStdFeature = checkBox("cB_AutoStdFeature", tr("Std."));
+    cB_AutoPtchFeature = checkBox("cB_AutoPtchFeature", tr("Patch-based"));
+    pB_AutoCalcFeature = button("pB_AutoCalcFeature", tr("Auto-Calc."));
+    {
+        auto* layout = new QVBoxLayout(gB_AutoCalc);
+        layout->addLayout(row({cB_AutoStdFeature, nullptr, cB_AutoPtchFeature}));
+        layout->addWidget(pB_AutoCalcFeature);
+    }
+
+    auto* layout = new QVBoxLayout(tab);
+    for (QWidget* group : {gB_StdFeature, gB_PtchFeature, gB_Feature, gB_AutoCalc})
+        layout->addWidget(group);
+    layout->addStretch();
+    return tab;
+}
+
+QWidget* CoSegPanel::buildOthersTab()
+{
+    auto* tab = named(new QWidget(), "tab_3");
+
+    gB_AlignFeature = groupBox("gB_AlignFeature", tr("Feature Align."));
+    pB_LoadFeatureData = button("pB_LoadFeatureData", tr("Load"));
+    pB_AlignFeature = button("pB_AlignFeature", tr("Align"));
+    pB_SaveNewData = button("pB_SaveNewData", tr("Save"));
+    (new QVBoxLayout(gB_AlignFeature))->addLayout(row({pB_LoadFeatureData, pB_AlignFeature, pB_SaveNewData}));
+
+    cB_SaveModel = checkBox("cB_SaveModel", tr("Save Model in OBJ"));
+    cB_RefinePatch = checkBox("cB_RefinePatch", tr("Refine Patch"));
+    pB_PtchGraph = button("pB_PtchGraph", tr("Patch Graph"));  // connected to nothing
+    pB_ModelNames = button("pB_ModelNames", tr("Model Names"));
+
+    cB_ChangeAxis = checkBox("cB_ChangeAxis", tr("Change Axis"));
+    cB_ChangeAxisFrom = comboBox("cB_ChangeAxisFrom", {QStringLiteral("X"), QStringLiteral("Y"), QStringLiteral("Z")});
+    cB_ChangeAxisTo = comboBox("cB_ChangeAxisTo", {QStringLiteral("Y"), QStringLiteral("Z"), QStringLiteral("X")});
+    cB_ChangeDir = checkBox("cB_ChangeDir", tr("Change Direction"));
+    cB_ChangeDirAxis = comboBox("cB_ChangeDirAxis", {QStringLiteral("Y"), QStringLiteral("Z"), QStringLiteral("X")});
+    pB_ChangeOrient = button("pB_ChangeOrient", tr("Change Orient"));
+    pB_ChangeAxis = button("pB_ChangeAxis", tr("Change Axis"));
+
+    cB_SaveTriSegAll = checkBox("cB_SaveTriSegAll", tr("All"));
+    pB_SaveTriSeg_Auto = button("pB_SaveTriSeg_Auto", tr("Save Tri Seg Auto"));
+    cB_SaveSegGraphAll = checkBox("cB_SaveSegGraphAll", tr("All"));
+    pB_SaveSegGraph_Auto = button("pB_SaveSegGraph_Auto", tr("Save Seg Graph"));
+    pB_SaveLearningLabel = button("pB_SaveLearningLabel", tr("Save Learning Label"));
+
+    auto* layout = new QVBoxLayout(tab);
+    layout->addWidget(gB_AlignFeature);
+    auto* modelBlock = tight(new QHBoxLayout());
+    modelBlock->addLayout(column({cB_SaveModel, cB_RefinePatch, pB_PtchGraph}));
+    modelBlock->addWidget(pB_ModelNames);
+    layout->addLayout(modelBlock);
+    auto* axisBlock = column({cB_ChangeAxis});
+    axisBlock->addLayout(row({label("label_3", tr("From")), cB_ChangeAxisFrom, nullptr,
+                              label("label_4", tr("To")), cB_ChangeAxisTo}));
+    axisBlock->addLayout(row({cB_ChangeDir, cB_ChangeDirAxis}));
+    axisBlock->addWidget(pB_ChangeOrient);
+    axisBlock->addWidget(pB_ChangeAxis);
+    layout->addLayout(axisBlock);
+    layout->addLayout(row({cB_SaveTriSegAll, pB_SaveTriSeg_Auto}));
+    layout->addLayout(row({cB_SaveSegGraphAll, pB_SaveSegGraph_Auto}));
+    layout->addWidget(pB_SaveLearningLabel);
+    layout->addStretch();
+    return tab;
+}
+
+QWidget* CoSegPanel::buildCvtTab()
+{
+    auto* tab = named(new QWidget(), "tab_4");
+    pB_LoadSmpPts = button("pB_LoadSmpPts", tr("Load SmpPts"));
+    pB_SaveFileForCVT = button("pB_SaveFileForCVT", tr("Save File"));
+    auto* layout = new QVBoxLayout(tab);
+    layout->addLayout(row({pB_LoadSmpPts, pB_SaveFileForCVT}));
+    layout->addStretch();
+    return tab;
+}
