@@ -11,10 +11,57 @@
 #include "numerics/SymmetricEigen3.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstdio>
 #include <iostream>
 
 namespace Pts {
+
+namespace {
+
+// Spreads the low 21 bits of v so that two zero bits follow each.
+std::uint64_t Spread3(std::uint64_t v)
+{
+    v &= 0x1fffff;
+    v = (v | v << 32) & 0x1f00000000ffffULL;
+    v = (v | v << 16) & 0x1f0000ff0000ffULL;
+    v = (v | v << 8) & 0x100f00f00f00f00fULL;
+    v = (v | v << 4) & 0x10c30c30c30c30c3ULL;
+    v = (v | v << 2) & 0x1249249249249249ULL;
+    return v;
+}
+
+// The point indices sorted along a Morton (Z-order) curve through the box of
+// the positions. Querying the kd-tree in this order makes consecutive
+// searches visit the same nodes and points, which keeps them in the cache;
+// each answer is the same in any order.
+std::vector<int> SpatialOrder(const std::vector<Vector3>& positions)
+{
+    Vector3 lo = positions.front(), hi = positions.front();
+    for (const Vector3& p : positions)
+        for (int k = 0; k < 3; ++k) {
+            lo[k] = std::min(lo[k], p[k]);
+            hi[k] = std::max(hi[k], p[k]);
+        }
+    std::vector<std::pair<std::uint64_t, int>> keyed(positions.size());
+    for (std::size_t i = 0; i < positions.size(); ++i) {
+        std::uint64_t key = 0;
+        for (int k = 0; k < 3; ++k) {
+            const double extent = static_cast<double>(hi[k]) - lo[k];
+            const double t = extent > 0.0 ? (positions[i][k] - lo[k]) / extent : 0.0;
+            const auto cell = static_cast<std::uint64_t>(std::clamp(t, 0.0, 1.0) * 2097151.0);
+            key |= Spread3(cell) << k;
+        }
+        keyed[i] = {key, static_cast<int>(i)};
+    }
+    std::sort(keyed.begin(), keyed.end());
+    std::vector<int> order(positions.size());
+    for (std::size_t i = 0; i < keyed.size(); ++i)
+        order[i] = keyed[i].second;
+    return order;
+}
+
+}  // namespace
 
 CPtCloud::CPtCloud()
 {
@@ -160,7 +207,7 @@ void CPtCloud::BuildNeighbors(int k)
     const CKdTree tree(positions);
 
     std::vector<int> found;
-    for (int i = 0; i < n; ++i) {
+    for (int i : SpatialOrder(positions)) {
         CPoint& point = Point(i);
         point.m_pNeighbors.clear();
         if (wanted <= 0)
