@@ -22,21 +22,25 @@ bool isFaceSeparator(char c)
     return c == ' ' || c == '\t' || c == '\n' || c == '\r';
 }
 
-// Reads up to `wanted` tokens of [p, end) as atoi would; returns how many
-// there were.
-int readFaceTokens(const char* p, const char* end, int* values, int wanted)
+// Reads the face line's tokens: the first (the corner count) is skipped,
+// the next up to three are read as atoi would. Returns how many tokens there
+// were, at most 4.
+int readFaceTokens(const char* p, const char* end, int* corners)
 {
     int count = 0;
-    while (count < wanted) {
+    while (count < 4) {
         while (p < end && isFaceSeparator(*p))
             ++p;
         if (p == end)
             break;
-        const char* tokenEnd = p;
-        while (tokenEnd < end && !isFaceSeparator(*tokenEnd))
-            ++tokenEnd;
-        values[count++] = TokenToInt(p, tokenEnd);
-        p = tokenEnd;
+        if (count > 0) {
+            while (p < end && (*p == '\v' || *p == '\f'))  // atoi's other white space
+                ++p;
+            corners[count - 1] = ScanAtoi(p, end);
+        }
+        while (p < end && !isFaceSeparator(*p))  // rest of the token
+            ++p;
+        ++count;
     }
     return count;
 }
@@ -117,20 +121,20 @@ bool CAccessOff::ReadMesh(const char* path)
         }
 
         if (static_cast<int>(m_meshData.m_triangles.size()) < nFaces) {
-            int tokens[4];  // corner count (ignored), then three corners
-            if (readFaceTokens(p, end, tokens, 4) < 4) {
+            int corners[3];
+            if (readFaceTokens(p, end, corners) < 4) {
                 std::fprintf(stderr, "Syntax error with face on line %d in file %s\n", line,
                              path);
                 return fail();
             }
-            for (int k = 1; k <= 3; ++k) {
-                if (tokens[k] < 0 || tokens[k] >= nVertices) {
+            for (int k = 0; k < 3; ++k) {
+                if (corners[k] < 0 || corners[k] >= nVertices) {
                     std::fprintf(stderr, "Face index %d out of range 0..%d on line %d in file %s\n",
-                                 tokens[k], nVertices - 1, line, path);
+                                 corners[k], nVertices - 1, line, path);
                     return fail();
                 }
             }
-            m_meshData.AddTriangle(tokens[1], tokens[2], tokens[3]);
+            m_meshData.AddTriangle(corners[0], corners[1], corners[2]);
             continue;
         }
         break;  // lines after the last announced face are ignored

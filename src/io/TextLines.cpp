@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <charconv>
 #include <climits>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -141,9 +142,50 @@ bool ScanInt(const char*& p, const char* end, int& value)
     return true;
 }
 
+namespace {
+
+// Plain decimals "[-]ddd[.ddd]" whose digits form an integer m <= 2^24 with
+// at most 10 fraction digits are exact as floats on both sides of m / 10^f,
+// so one float division gives the correctly rounded value, the same as
+// strtof. Returns false (nothing consumed) for every other form.
+bool scanPlainDecimal(const char*& p, const char* end, float& value)
+{
+    static const float kPowersOfTen[] = {1e0f, 1e1f, 1e2f, 1e3f, 1e4f, 1e5f,
+                                         1e6f, 1e7f, 1e8f, 1e9f, 1e10f};
+    const char* q = p;
+    const bool negative = q < end && *q == '-';
+    if (negative)
+        ++q;
+    std::uint32_t mantissa = 0;
+    int digits = 0;
+    int fractionDigits = 0;
+    for (; q < end && isDigit(*q); ++q, ++digits)
+        if (digits < 9)
+            mantissa = mantissa * 10 + static_cast<std::uint32_t>(*q - '0');
+    if (q < end && *q == '.') {
+        for (++q; q < end && isDigit(*q); ++q, ++digits, ++fractionDigits)
+            if (digits < 9)
+                mantissa = mantissa * 10 + static_cast<std::uint32_t>(*q - '0');
+    }
+    if (digits == 0 || digits > 9 || fractionDigits > 10 || mantissa > (1u << 24))
+        return false;
+    if (q < end && (*q == 'e' || *q == 'E' || *q == 'x' || *q == 'X'))
+        return false;
+    const float magnitude = static_cast<float>(mantissa) / kPowersOfTen[fractionDigits];
+    value = negative ? -magnitude : magnitude;
+    p = q;
+    return true;
+}
+
+}  // namespace
+
 bool ScanFloat(const char*& p, const char* end, float& value)
 {
     const char* start = SkipSpace(p, end);
+    if (scanPlainDecimal(start, end, value)) {
+        p = start;
+        return true;
+    }
     const char* q = start;
     if (q < end && *q == '+') {
         ++q;
@@ -167,22 +209,8 @@ bool ScanFloat(const char*& p, const char* end, float& value)
 
 int TokenToInt(const char* begin, const char* end)
 {
-    const char* q = SkipSpace(begin, end);
-    bool negative = false;
-    if (q < end && (*q == '+' || *q == '-')) {
-        negative = *q == '-';
-        ++q;
-    }
-    long long magnitude = 0;
-    for (; q < end && isDigit(*q); ++q) {
-        magnitude = magnitude * 10 + (*q - '0');
-        if (magnitude > static_cast<long long>(INT_MAX) + 1)
-            magnitude = static_cast<long long>(INT_MAX) + 1;
-    }
-    const long long signedValue = negative ? -magnitude : magnitude;
-    if (signedValue > INT_MAX)
-        return INT_MAX;
-    return static_cast<int>(signedValue);
+    const char* p = SkipSpace(begin, end);
+    return ScanAtoi(p, end);
 }
 
 }  // namespace IO

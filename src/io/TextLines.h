@@ -64,4 +64,25 @@ bool ScanFloat(const char*& p, const char* end, float& value);
 // beyond the int range saturate.
 int TokenToInt(const char* begin, const char* end);
 
+// The atoi rule after its white space: optional sign and digits from p on,
+// leaving p after the last digit read.
+inline int ScanAtoi(const char*& p, const char* end)
+{
+    bool negative = false;
+    if (p < end && (*p == '+' || *p == '-')) {
+        negative = *p == '-';
+        ++p;
+    }
+    // 2^31 fits, so INT_MIN is exact; anything larger saturates.
+    constexpr long long kLimit = 2147483648LL;
+    long long magnitude = 0;
+    for (; p < end && *p >= '0' && *p <= '9'; ++p)
+        if (magnitude <= kLimit)
+            magnitude = magnitude * 10 + (*p - '0');
+    if (magnitude > kLimit)
+        magnitude = kLimit;
+    const long long value = negative ? -magnitude : magnitude;
+    return value > 2147483647LL ? 2147483647 : static_cast<int>(value);
+}
+
 }  // namespace IO
