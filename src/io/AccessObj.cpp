@@ -338,6 +338,8 @@ bool CAccessObj::SecondPass(std::string_view text)
             break;
         case 'g':
             group = FindGroup(GroupName(s.RestOfLine()));
+            if (!group)
+                return false;  // cannot happen: the first pass made every group
             group->m_material = material;
             break;
         case 'f': {
