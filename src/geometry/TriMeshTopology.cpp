@@ -119,6 +119,63 @@ struct EdgeRecord {
     int t0, t1;
 };
 
+// Finds, in vertex a's incidence list, the first entry other than triangle t
+// that has an edge slot joining a and b. A short list is simply scanned; for
+// a long one (a vertex of many triangles) the first two entries of distinct
+// triangles holding each neighbour are noted once, so each query is O(1)
+// instead of O(valence).
+class TwinFinder {
+public:
+    static constexpr int kScanLimit = 32;
+
+    explicit TwinFinder(int nVertices) : m_nVertices(nVertices) {}
+
+    void Prepare(int a, const Incidence* items, int n)
+    {
+        if (n <= kScanLimit)
+            return;
+        if (m_owner.empty()) {
+            m_owner.assign(m_nVertices, -1);
+            m_first.assign(m_nVertices, -1);
+            m_second.assign(m_nVertices, -1);
+        }
+        for (int j = 0; j < n; ++j) {
+            for (int k = 0; k < 3; ++k) {
+                const int w = items[j].c[k];
+                if (w == a)
+                    continue;
+                if (m_owner[w] != a) {
+                    m_owner[w] = a;
+                    m_first[w] = j;
+                    m_second[w] = -1;
+                } else if (m_second[w] == -1 && items[m_first[w]].face != items[j].face) {
+                    m_second[w] = j;
+                }
+            }
+        }
+    }
+
+    int Find(int a, const Incidence* items, int n, int t, int b) const
+    {
+        if (n <= kScanLimit || b == a) {
+            for (int j = 0; j < n; ++j)
+                if (items[j].face != t && slotJoining(items[j].c, a, b) >= 0)
+                    return j;
+            return -1;
+        }
+        if (m_owner[b] != a)
+            return -1;
+        const int j = m_first[b];
+        return items[j].face != t ? j : m_second[b];
+    }
+
+private:
+    int m_nVertices;
+    std::vector<int> m_owner;   // m_owner[w] == a: m_first/m_second hold a's entries for w
+    std::vector<int> m_first;   // first entry holding w
+    std::vector<int> m_second;  // first later entry, of another triangle, holding w
+};
+
 // Every vertex's neighbours in order of first appearance when its triangles
 // are read in list order, corners 0, 1, 2. A vertex of zero triangles keeps
 // a null list.
@@ -174,41 +231,83 @@ void collectEdges(CTriMesh& mesh, const IncidenceTable& table)
     for (int v = 0; v < mesh.m_nVertices; ++v)
         mesh.m_pVertices[v].m_boundary = 0;
 
-    // Edge slots are collected in a flat array (12 bytes per triangle) and
-    // copied into the records at the end: the twin search writes slots of
-    // scattered triangles.
+    // The search for an edge's second triangle depends only on the edge's
+    // first vertex a, its creating triangle t and its second vertex b. For a
+    // vertex of many triangles it is answered up front for all its slots
+    // (TwinFinder, O(1) per query); for the usual few it is a short scan of
+    // a's entries when the edge is created.
     const std::size_t nSlots = static_cast<std::size_t>(mesh.m_nTriangles) * 3;
+    std::vector<int> twinFace;
+    std::vector<signed char> twinSlot;
+    TwinFinder finder(mesh.m_nVertices);
+    for (int a = 0; a < mesh.m_nVertices; ++a) {
+        const int n = table.CountOf(a);
+        if (n <= TwinFinder::kScanLimit)
+            continue;
+        if (twinFace.empty()) {
+            twinFace.assign(nSlots, -1);
+            twinSlot.assign(nSlots, -1);
+        }
+        const Incidence* items = table.Of(a);
+        finder.Prepare(a, items, n);
+        for (int e = 0; e < n; ++e) {
+            const int t = items[e].face;
+            const int* c = items[e].c;
+            for (int k = 0; k < 3; ++k) {
+                if (c[k] != a)
+                    continue;
+                const int b = c[k == 2 ? 0 : k + 1];
+                const int j = finder.Find(a, items, n, t, b);
+                if (j >= 0) {
+                    const std::size_t slot = 3 * static_cast<std::size_t>(t) + k;
+                    twinFace[slot] = items[j].face;
+                    twinSlot[slot] = static_cast<signed char>(slotJoining(items[j].c, a, b));
+                }
+            }
+        }
+    }
+
+    // Numbering in order of first encounter. Edge slots are collected in a
+    // flat array (12 bytes per triangle) and copied into the records at the
+    // end.
     std::vector<int> slots(nSlots, -1);
     std::vector<EdgeRecord> edges;
     edges.reserve(nSlots / 2 + 3);
     for (int t = 0; t < mesh.m_nTriangles; ++t) {
         const int* c = mesh.m_pTriangles[t].m_vIdx;
         for (int k = 0; k < 3; ++k) {
-            if (slots[3 * static_cast<std::size_t>(t) + k] != -1)
+            const std::size_t slot = 3 * static_cast<std::size_t>(t) + k;
+            if (slots[slot] != -1)
                 continue;
             const int i = static_cast<int>(edges.size());
             const int a = c[k];
             const int b = c[k == 2 ? 0 : k + 1];
-            slots[3 * static_cast<std::size_t>(t) + k] = i;
-            EdgeRecord edge{a, b, t, -1};
-
-            const Incidence* items = table.Of(a);
+            slots[slot] = i;
+            int u = -1;
+            int s = -1;
             const int n = table.CountOf(a);
-            for (int j = 0; j < n; ++j) {
-                if (items[j].face == t)
-                    continue;
-                const int s = slotJoining(items[j].c, a, b);
-                if (s >= 0) {
-                    slots[3 * static_cast<std::size_t>(items[j].face) + s] = i;
-                    edge.t1 = items[j].face;
-                    break;
+            if (n > TwinFinder::kScanLimit) {
+                u = twinFace[slot];
+                s = twinSlot[slot];
+            } else {
+                const Incidence* items = table.Of(a);
+                for (int j = 0; j < n; ++j) {
+                    if (items[j].face == t)
+                        continue;
+                    s = slotJoining(items[j].c, a, b);
+                    if (s >= 0) {
+                        u = items[j].face;
+                        break;
+                    }
                 }
             }
-            if (edge.t1 == -1) {
+            if (u >= 0) {
+                slots[3 * static_cast<std::size_t>(u) + s] = i;
+            } else {
                 mesh.m_pVertices[a].m_boundary = -1;
                 mesh.m_pVertices[b].m_boundary = -1;
             }
-            edges.push_back(edge);
+            edges.push_back(EdgeRecord{a, b, t, u});
         }
     }
     for (int t = 0; t < mesh.m_nTriangles; ++t)

@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <set>
 #include <vector>
 
@@ -376,6 +377,97 @@ TEST(TriMeshTopology, BowTieVertexKeepsCollectedOrder)
     EXPECT_EQ(centre.m_boundary, -1);
     EXPECT_EQ(facesOf(centre), (std::vector<int>{0, 1}));
     EXPECT_EQ(neighborsOf(centre), (std::vector<int>{1, 2, 3, 4}));
+}
+
+namespace {
+
+// Edge numbering written out plainly from its definition, to check the
+// optimised build against: slots in triangle order, each new edge's second
+// triangle is the first other triangle in its first vertex's face list (in
+// increasing index order) with a slot joining the edge's two vertices.
+struct ReferenceEdges {
+    std::vector<std::array<int, 3>> slots;
+    std::vector<std::array<int, 4>> edges;  // v0, v1, t0, t1
+};
+
+ReferenceEdges referenceEdges(const MeshSpec& mesh)
+{
+    const int nT = static_cast<int>(mesh.triangles.size());
+    std::vector<std::vector<int>> facesOf(mesh.positions.size());
+    for (int t = 0; t < nT; ++t)
+        for (int k = 0; k < 3; ++k)
+            facesOf[mesh.triangles[t][k]].push_back(t);
+    ReferenceEdges ref;
+    ref.slots.assign(nT, {-1, -1, -1});
+    for (int t = 0; t < nT; ++t) {
+        for (int k = 0; k < 3; ++k) {
+            if (ref.slots[t][k] != -1)
+                continue;
+            const int i = static_cast<int>(ref.edges.size());
+            const int a = mesh.triangles[t][k], b = mesh.triangles[t][(k + 1) % 3];
+            ref.slots[t][k] = i;
+            int twin = -1;
+            for (int u : facesOf[a]) {
+                if (u == t)
+                    continue;
+                for (int s = 0; s < 3 && twin < 0; ++s) {
+                    const int x = mesh.triangles[u][s], y = mesh.triangles[u][(s + 1) % 3];
+                    if ((x == a && y == b) || (x == b && y == a)) {
+                        ref.slots[u][s] = i;
+                        twin = u;
+                    }
+                }
+                if (twin >= 0)
+                    break;
+            }
+            ref.edges.push_back({a, b, t, twin});
+        }
+    }
+    return ref;
+}
+
+}  // namespace
+
+TEST(TriMeshTopology, EdgeNumberingMatchesItsPlainDefinition)
+{
+    MeshSpec crowded = fixtures::fan(80, true);  // every spoke shared by extra triangles
+    for (int i = 0; i < 80; ++i) {
+        crowded.positions.push_back({0.0f, 0.0f, 1.0f + i});
+        const int top = static_cast<int>(crowded.positions.size()) - 1;
+        crowded.triangles.push_back({1 + i, 0, top});
+        crowded.triangles.push_back({0, 1 + (i + 1) % 80, top});
+        crowded.triangles.push_back({0, top, 1 + i});
+    }
+    crowded.triangles.push_back({0, 0, 5});  // and a degenerate one at the hub
+    crowded.triangles.push_back({5, 0, 0});
+    const std::pair<const char*, MeshSpec> meshes[] = {
+        {"grid", fixtures::grid(6)},
+        {"closed fan of 200", fixtures::fan(200, true)},
+        {"open fan of 200", fixtures::fan(200, false)},
+        {"bipyramid of 150", fixtures::bipyramid(150)},
+        {"crowded hub", crowded},
+        {"three on an edge",
+         {{{0, 0, 0}, {1, 0, 0}, {0, 1, 0}, {1, 1, 0}, {0, 0, 1}}, {{0, 1, 2}, {1, 0, 3}, {0, 1, 4}}}},
+    };
+    for (const auto& [name, spec] : meshes) {
+        SCOPED_TRACE(name);
+        Tri::CTriMesh mesh;
+        buildMesh(mesh, spec);
+        const ReferenceEdges ref = referenceEdges(spec);
+        ASSERT_EQ(mesh.m_nEdges, static_cast<int>(ref.edges.size()));
+        for (int e = 0; e < mesh.m_nEdges; ++e) {
+            const Tri::CEdge& edge = mesh.m_pEdges[e];
+            EXPECT_EQ(edge.m_vIdx[0], ref.edges[e][0]) << e;
+            EXPECT_EQ(edge.m_vIdx[1], ref.edges[e][1]) << e;
+            EXPECT_EQ(edge.m_tIdx[0], ref.edges[e][2]) << e;
+            EXPECT_EQ(edge.m_tIdx[1], ref.edges[e][3]) << e;
+            EXPECT_EQ(edge.m_boundary, ref.edges[e][3] < 0 ? -1 : 0) << e;
+        }
+        for (int t = 0; t < mesh.m_nTriangles; ++t)
+            for (int k = 0; k < 3; ++k)
+                EXPECT_EQ(mesh.m_pTriangles[t].m_eIdx[k], ref.slots[t][k]) << t << " " << k;
+        expectWellFormed(mesh);
+    }
 }
 
 // Building twice gives the same result (lists are replaced, not appended).
