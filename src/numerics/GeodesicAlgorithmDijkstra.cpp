@@ -2,6 +2,8 @@
 
 #include "numerics/GeodesicAlgorithmDijkstra.h"
 
+#include <algorithm>
+
 namespace geodesic {
 
 GeodesicAlgorithmDijkstra::GeodesicAlgorithmDijkstra(GeoMesh* mesh)
@@ -12,18 +14,32 @@ GeodesicAlgorithmDijkstra::GeodesicAlgorithmDijkstra(GeoMesh* mesh)
     m_nodes.resize(vertices.size());
     m_offset.assign(vertices.size() + 1, 0);
     for (size_t i = 0; i < vertices.size(); ++i) {
-        m_nodes[i].vertex = &vertices[i];
         m_offset[i + 1] = m_offset[i] + vertices[i].AdjacentEdges().size();
     }
-    m_neighbour.resize(m_offset.back());
-    m_length.resize(m_offset.back());
+    m_links.resize(m_offset.back());
     for (size_t i = 0; i < vertices.size(); ++i) {
         const GeoVertex& v = vertices[i];
         for (unsigned k = 0; k < v.AdjacentEdges().size(); ++k) {
             const GeoEdge* e = v.AdjacentEdges()[k];
-            m_neighbour[m_offset[i] + k] = static_cast<unsigned>(e->OtherVertex(&v)->id());
-            m_length[m_offset[i] + k] = e->length();
+            m_links[m_offset[i] + k] = {static_cast<unsigned>(e->OtherVertex(&v)->id()), e->length()};
         }
+    }
+    double longest = 0.0;
+    for (const GeoEdge& e : mesh->Edges())
+        longest = std::max(longest, e.length());
+    InitQueue(longest);
+}
+
+void GeodesicAlgorithmDijkstra::RelaxNeighbours(unsigned node)
+{
+    const double dn = m_nodes[node].distance;
+    const unsigned source = m_nodes[node].source;
+    const Link* link = m_links.data() + m_offset[node];
+    const Link* end = m_links.data() + m_offset[node + 1];
+    for (; link != end; ++link) {
+        const double nd = dn + link->length;
+        if (nd < m_nodes[link->other].distance)
+            Improve(link->other, nd, node, source);
     }
 }
 
@@ -59,10 +75,10 @@ void GeodesicAlgorithmDijkstra::NodeNeighbours(unsigned node, std::vector<unsign
     nodes.clear();
     weights.clear();
     for (unsigned k = m_offset[node]; k < m_offset[node + 1]; ++k) {
-        const unsigned other = m_neighbour[k];
-        if (threshold + m_length[k] < m_nodes[other].distance) {
-            nodes.push_back(other);
-            weights.push_back(m_length[k]);
+        const Link& link = m_links[k];
+        if (threshold + link.length < m_nodes[link.other].distance) {
+            nodes.push_back(link.other);
+            weights.push_back(link.length);
         }
     }
 }

@@ -8,14 +8,12 @@
 
 namespace geodesic {
 
+// The node's vertex is the mesh vertex of the same index.
 struct DijkstraNode {
-    const GeoVertex* vertex = nullptr;
     double distance = kInfinity;
     unsigned previous = kNoNode;
     unsigned source = kNoSource;
 
-    const double* xyz() const { return vertex->xyz(); }
-    GeoPoint ToPoint() const { return GeoPoint(vertex); }
     static bool TieBreakLess(const std::vector<DijkstraNode>&, unsigned a, unsigned b) { return a < b; }
     static constexpr double kRecordSize = 24;
 };
@@ -28,12 +26,21 @@ public:
     void NodeNeighbours(unsigned node, std::vector<unsigned>& nodes, std::vector<double>& weights,
                         double threshold) override;
 
+protected:
+    const double* NodeXyz(unsigned node) const override { return m_mesh->Vertices()[node].xyz(); }
+    GeoPoint NodePoint(unsigned node) const override { return GeoPoint(&m_mesh->Vertices()[node]); }
+    // The same relaxation as the shared one, straight over the flat arrays.
+    void RelaxNeighbours(unsigned node) override;
+
 private:
-    // Neighbours of vertex i: m_neighbour[m_offset[i] .. m_offset[i+1]) in
-    // the order of the vertex's adjacent edges, with the edge lengths.
+    struct Link {
+        unsigned other;
+        double length;
+    };
+    // Neighbours of vertex i: m_links[m_offset[i] .. m_offset[i+1]) in the
+    // order of the vertex's adjacent edges, with the edge lengths.
     std::vector<unsigned> m_offset;
-    std::vector<unsigned> m_neighbour;
-    std::vector<double> m_length;
+    std::vector<Link> m_links;
 };
 
 }  // namespace geodesic

@@ -6,14 +6,22 @@
 // nodes neighbour a node; this class runs the queue, answers NearestSource
 // and traces paths back along the previous-node chain.
 //
-// The queue is a binary heap of (distance, node) entries with lazy removal:
-// an entry whose distance no longer matches its node's is skipped. Nodes pop
-// in exactly the order an ordered set of the live nodes would give them:
-// smaller distance first, equal distances by Node::TieBreakLess.
+// The queue keeps the entries in buckets of distance width w (1/1024 of the
+// longest graph edge or seed distance): a circular array of buckets for the
+// distances ahead, and a small heap for the bucket being served. Since
+// Dijkstra's keys never drop below the last one popped, bucket numbers
+// floor(d / w) never fall behind the served one, and the served bucket's heap
+// pops by (distance, Node::TieBreakLess): nodes pop in exactly the order an
+// ordered set of the live nodes would give, whatever w is. A node whose
+// distance drops gets a new entry; the old one is recognised as outdated (its
+// key differs from the node's distance) and skipped. Only the nodes a
+// propagation touched are reset by the next one.
 
 #include "numerics/GeodesicAlgorithmBase.h"
 
 #include <algorithm>
+#include <cstdint>
+#include <cstring>
 #include <iostream>
 
 namespace geodesic {
@@ -53,33 +61,90 @@ protected:
             return a.distance < b.distance;
         return Node::TieBreakLess(m_nodes, a.node, b.node);
     }
-    void Push(unsigned node)
+    bool IsLive(const QueueEntry& e) const { return e.distance == m_nodes[e.node].distance; }
+    struct HeapOrder {
+        const GeodesicAlgorithmGraphBase* self;
+        bool operator()(const QueueEntry& a, const QueueEntry& b) const { return self->Precedes(b, a); }
+    };
+    // Queues `node` with its current distance.
+    void QueuePush(unsigned node)
     {
-        m_queue.push_back({m_nodes[node].distance, node});
-        std::push_heap(m_queue.begin(), m_queue.end(), HeapOrder{this});
+        const double d = m_nodes[node].distance;
+        const uint64_t bucket = static_cast<uint64_t>(d * m_inverseWidth);
+        ++m_queued;
+        if (bucket <= m_servedBucket) {
+            m_served.push_back({d, node});
+            std::push_heap(m_served.begin(), m_served.end(), HeapOrder{this});
+            return;
+        }
+        const size_t slot = bucket & (kBucketCount - 1);
+        m_buckets[slot].push_back({d, node});
+        m_bucketBits[slot / 64] |= uint64_t(1) << (slot % 64);
     }
-    void Pop()
+    // Puts the first live entry on top of m_served; false when none is left.
+    bool QueuePrepareTop();
+    // Removes and returns the first live node (QueuePrepareTop was true).
+    unsigned QueuePop()
     {
-        std::pop_heap(m_queue.begin(), m_queue.end(), HeapOrder{this});
-        m_queue.pop_back();
+        const unsigned node = m_served.front().node;
+        std::pop_heap(m_served.begin(), m_served.end(), HeapOrder{this});
+        m_served.pop_back();
+        --m_queued;
+        return node;
     }
-    // Removes outdated entries from the top, so that the top is live.
-    void DropStale()
+    double QueueTopDistance() const { return m_served.front().distance; }
+    void QueueClear()
     {
-        while (!m_queue.empty() && m_queue.front().distance != m_nodes[m_queue.front().node].distance)
-            Pop();
+        for (size_t slot = 0; slot < kBucketCount; ++slot)
+            if (m_bucketBits[slot / 64] & (uint64_t(1) << (slot % 64)))
+                m_buckets[slot].clear();
+        std::fill(std::begin(m_bucketBits), std::end(m_bucketBits), 0);
+        m_served.clear();
+        m_servedBucket = 0;
+        m_queued = 0;
+    }
+    // Lowers node `m` to distance d through node `from` (of source `source`).
+    void Improve(unsigned m, double d, unsigned from, unsigned source)
+    {
+        Node& n = m_nodes[m];
+        if (n.distance >= kInfinity)
+            m_touched.push_back(m);
+        n.distance = d;
+        n.source = source;
+        n.previous = from;
+        QueuePush(m);
+    }
+    // Relaxes the neighbours of the popped node `node` (distance final):
+    // each one farther than the node's distance plus the graph edge gets
+    // that sum, the node's source and the node as its previous node.
+    virtual void RelaxNeighbours(unsigned node);
+    // Position of a node and the surface point it stands for.
+    virtual const double* NodeXyz(unsigned node) const = 0;
+    virtual GeoPoint NodePoint(unsigned node) const = 0;
+    // Called once the derived class has made its nodes; `longestWeight`
+    // bounds the weight of every graph edge.
+    void InitQueue(double longestWeight)
+    {
+        m_longestWeight = longestWeight;
+        m_buckets.resize(kBucketCount);
+        QueueClear();
     }
     // The node of `point` nearest to it through the graph (by node distance
     // plus straight-line distance), kNoNode if none is reached.
     unsigned BestNode(const GeoPoint& point, double& distance);
 
-    struct HeapOrder {
-        const GeodesicAlgorithmGraphBase* self;
-        bool operator()(const QueueEntry& a, const QueueEntry& b) const { return self->Precedes(b, a); }
-    };
-
     std::vector<Node> m_nodes;
-    std::vector<QueueEntry> m_queue;
+    // Bucket count: the width is set so that every key in the queue lies
+    // less than kBucketCount buckets ahead of the served one.
+    static constexpr size_t kBucketCount = 2048;  // a power of two
+    std::vector<std::vector<QueueEntry>> m_buckets;
+    uint64_t m_bucketBits[kBucketCount / 64] = {};  // non-empty buckets
+    std::vector<QueueEntry> m_served;               // heap of the served bucket
+    uint64_t m_servedBucket = 0;
+    size_t m_queued = 0;  // entries, outdated ones included
+    double m_longestWeight = 0.0;
+    double m_inverseWidth = 1.0;
+    std::vector<unsigned> m_touched;   // nodes given a finite distance
     std::vector<GeoPoint> m_sources;
     std::vector<unsigned> m_scratchNodes;
     std::vector<double> m_scratchWeights;
@@ -101,13 +166,15 @@ void GeodesicAlgorithmGraphBase<Node>::RunPropagation(const std::vector<GeoPoint
     StartTimer();
     SetStopConditions(stopPoints, maxDistance);
     m_sources = sources;
-    m_queue.clear();
+    QueueClear();
     m_reachedDistance = kInfinity;
-    for (Node& n : m_nodes) {
+    for (unsigned idx : m_touched) {
+        Node& n = m_nodes[idx];
         n.distance = kInfinity;
         n.previous = kNoNode;
         n.source = kNoSource;
     }
+    m_touched.clear();
 
     std::vector<unsigned>& near = m_scratchNodes;
     for (unsigned j = 0; j < m_sources.size(); ++j) {
@@ -117,50 +184,94 @@ void GeodesicAlgorithmGraphBase<Node>::RunPropagation(const std::vector<GeoPoint
         NodesNearPoint(s.BaseElement(), near);
         for (unsigned idx : near) {
             Node& n = m_nodes[idx];
-            const double d = graph_detail::Distance(n.xyz(), s.xyz());
+            const double d = graph_detail::Distance(NodeXyz(idx), s.xyz());
             if (n.distance > d) {
+                if (n.distance >= kInfinity)
+                    m_touched.push_back(idx);
                 n.distance = d;
                 n.source = j;
                 n.previous = kNoNode;
             }
         }
     }
-    for (unsigned i = 0; i < m_nodes.size(); ++i)
-        if (m_nodes[i].distance < kInfinity)
-            Push(i);
+    // Bucket width: every key in the queue lies within the longest seed
+    // distance or the longest graph edge ahead of the served key.
+    double reach = m_longestWeight;
+    for (unsigned idx : m_touched)
+        reach = std::max(reach, m_nodes[idx].distance);
+    const double width = reach / 1024.0;
+    m_inverseWidth = width > 0.0 && std::isfinite(width) ? 1.0 / width : 1.0;
+    for (unsigned idx : m_touched)
+        QueuePush(idx);
 
     auto distanceAtVertex = [this](const GeoVertex* v) { return m_nodes[v->id()].distance; };
     unsigned satisfied = 0;
     unsigned long pops = 0;
-    std::vector<unsigned>& neighbours = m_scratchNodes;
-    std::vector<double>& weights = m_scratchWeights;
-    for (;;) {
-        DropStale();
-        if (m_queue.empty())
-            break;
+    while (QueuePrepareTop()) {
         // The test runs before pops 1, 11, 21, ...
-        if (pops % 10 == 0 && StopConditionsMet(m_queue.front().distance, satisfied, distanceAtVertex))
+        if (pops % 10 == 0 && StopConditionsMet(QueueTopDistance(), satisfied, distanceAtVertex))
             break;
         ++pops;
-        const unsigned idx = m_queue.front().node;
-        Pop();
-        const double dn = m_nodes[idx].distance;
-        const unsigned source = m_nodes[idx].source;
-        NodeNeighbours(idx, neighbours, weights, dn);
-        for (size_t k = 0; k < neighbours.size(); ++k) {
-            Node& m = m_nodes[neighbours[k]];
-            const double nd = dn + weights[k];
-            if (nd < m.distance) {
-                m.distance = nd;
-                m.source = source;
-                m.previous = idx;
-                Push(neighbours[k]);
-            }
-        }
+        RelaxNeighbours(QueuePop());
     }
-    DropStale();
-    m_reachedDistance = m_queue.empty() ? kInfinity : m_queue.front().distance;
+    m_reachedDistance = QueuePrepareTop() ? QueueTopDistance() : kInfinity;
     StopTimer();
+}
+
+template <class Node>
+bool GeodesicAlgorithmGraphBase<Node>::QueuePrepareTop()
+{
+    constexpr size_t kWords = kBucketCount / 64;
+    for (;;) {
+        while (!m_served.empty() && !IsLive(m_served.front())) {
+            std::pop_heap(m_served.begin(), m_served.end(), HeapOrder{this});
+            m_served.pop_back();
+            --m_queued;
+        }
+        if (!m_served.empty())
+            return true;
+        if (m_queued == 0)
+            return false;
+        // The next non-empty bucket after the served one, circularly.
+        const size_t from = (m_servedBucket + 1) % kBucketCount;
+        size_t word = from / 64;
+        uint64_t bits = m_bucketBits[word] & (~uint64_t(0) << (from % 64));
+        for (size_t step = 0; !bits && step <= kWords; ++step) {
+            word = (word + 1) % kWords;
+            bits = m_bucketBits[word];
+        }
+        if (!bits) {  // cannot happen while entries are counted; stay safe
+            QueueClear();
+            return false;
+        }
+        const size_t slot = word * 64 + static_cast<size_t>(__builtin_ctzll(bits));
+        m_servedBucket += (slot + kBucketCount - m_servedBucket % kBucketCount) % kBucketCount;
+        std::vector<QueueEntry>& bucket = m_buckets[slot];
+        for (const QueueEntry& e : bucket) {
+            if (IsLive(e))
+                m_served.push_back(e);
+            else
+                --m_queued;
+        }
+        bucket.clear();
+        m_bucketBits[slot / 64] &= ~(uint64_t(1) << (slot % 64));
+        std::make_heap(m_served.begin(), m_served.end(), HeapOrder{this});
+    }
+}
+
+template <class Node>
+void GeodesicAlgorithmGraphBase<Node>::RelaxNeighbours(unsigned idx)
+{
+    const double dn = m_nodes[idx].distance;
+    const unsigned source = m_nodes[idx].source;
+    std::vector<unsigned>& neighbours = m_scratchNodes;
+    std::vector<double>& weights = m_scratchWeights;
+    NodeNeighbours(idx, neighbours, weights, dn);
+    for (size_t k = 0; k < neighbours.size(); ++k) {
+        const double nd = dn + weights[k];
+        if (nd < m_nodes[neighbours[k]].distance)
+            Improve(neighbours[k], nd, idx, source);
+    }
 }
 
 template <class Node>
@@ -178,7 +289,7 @@ unsigned GeodesicAlgorithmGraphBase<Node>::BestNode(const GeoPoint& point, doubl
     std::vector<unsigned> near;
     NodesNearPoint(point.BaseElement(), near);
     for (unsigned idx : near) {
-        const double d = m_nodes[idx].distance + graph_detail::Distance(m_nodes[idx].xyz(), point.xyz());
+        const double d = m_nodes[idx].distance + graph_detail::Distance(NodeXyz(idx), point.xyz());
         if (d < distance) {
             distance = d;
             best = idx;
@@ -208,12 +319,12 @@ void GeodesicAlgorithmGraphBase<Node>::TracePath(const GeoPoint& point, std::vec
         return;
     unsigned idx = BestNode(point, distance);
     path.push_back(point);
-    if (graph_detail::Distance(m_nodes[idx].xyz(), point.xyz()) > 1e-50)
-        path.push_back(m_nodes[idx].ToPoint());
+    if (graph_detail::Distance(NodeXyz(idx), point.xyz()) > 1e-50)
+        path.push_back(NodePoint(idx));
     // The chain is at most as long as the node count; a loop is impossible
     // since every previous node has a strictly smaller distance.
     for (idx = m_nodes[idx].previous; idx != kNoNode; idx = m_nodes[idx].previous)
-        path.push_back(m_nodes[idx].ToPoint());
+        path.push_back(NodePoint(idx));
     const GeoPoint& s = m_sources[source];
     if (s.DistanceTo(path.back()) > 1e-50)
         path.push_back(s);

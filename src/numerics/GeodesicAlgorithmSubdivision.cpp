@@ -2,6 +2,8 @@
 
 #include "numerics/GeodesicAlgorithmSubdivision.h"
 
+#include <algorithm>
+
 namespace geodesic {
 
 GeoPoint SubdivisionNode::ToPoint() const
@@ -44,6 +46,10 @@ GeodesicAlgorithmSubdivision::GeodesicAlgorithmSubdivision(GeoMesh* mesh, unsign
             n.base = &e;
         }
     }
+    double longest = 0.0;
+    for (const GeoEdge& e : mesh->Edges())
+        longest = std::max(longest, e.length());
+    InitQueue(longest);
 }
 
 void GeodesicAlgorithmSubdivision::NodesNearPoint(const GeoElement* element, std::vector<unsigned>& nodes)

@@ -17,7 +17,6 @@ struct SubdivisionNode {
     unsigned previous = kNoNode;
     unsigned source = kNoSource;
 
-    const double* xyz() const { return position; }
     GeoPoint ToPoint() const;
     static bool TieBreakLess(const std::vector<SubdivisionNode>& nodes, unsigned a, unsigned b);
     static constexpr double kRecordSize = 56;
@@ -32,6 +31,10 @@ public:
     void NodesNearPoint(const GeoElement* element, std::vector<unsigned>& nodes) override;
     void NodeNeighbours(unsigned node, std::vector<unsigned>& nodes, std::vector<double>& weights,
                         double threshold) override;
+
+protected:
+    const double* NodeXyz(unsigned node) const override { return m_nodes[node].position; }
+    GeoPoint NodePoint(unsigned node) const override { return m_nodes[node].ToPoint(); }
 
 private:
     unsigned FirstEdgeNode(const GeoEdge* e) const
