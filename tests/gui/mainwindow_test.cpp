@@ -8,15 +8,20 @@
 #include "workbench/Workbench.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QCheckBox>
 #include <QDockWidget>
 #include <QFile>
+#include <QFileDialog>
+#include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QStatusBar>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 #include <QToolBar>
 #include <QWindow>
 
@@ -42,6 +47,14 @@ private:
         m_window->openTriMeshFiles({writeTetrahedronOff(dir(), "a.off"), writeCubeOff(dir(), "b.off"),
                                     writeTetrahedronOff(dir(), "c.off")});
     }
+    // Types names into a file dialog's name field, as a user would
+    // (selectFile() leaves the field alone while it has focus).
+    static void typeFileNames(QFileDialog* files, const QString& names)
+    {
+        auto* edit = files->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+        QVERIFY(edit);
+        edit->setText(names);
+    }
     // Whether the model controls (and only they) are enabled as `enabled`.
     void verifyModelControlsEnabled(bool enabled)
     {
@@ -56,6 +69,11 @@ private:
     }
 
 private slots:
+    void initTestCase()
+    {
+        // The leave test closes a window; later tests still run event loops.
+        QApplication::setQuitOnLastWindowClosed(false);
+    }
     void init()
     {
         m_dir = std::make_unique<QTemporaryDir>();
@@ -107,12 +125,16 @@ private slots:
 
         struct Shortcut {
             const char* action;
-            const char* keys;
+            QKeyCombination keys;
         };
-        for (const Shortcut& s : {Shortcut{"act_file_open_trimesh", "Ctrl+O"}, Shortcut{"act_file_save_model", "Ctrl+S"},
-                                  Shortcut{"act_file_open_ptcloud", "Ctrl+Shift+O"}, Shortcut{"act_file_exit", "Ctrl+X"},
-                                  Shortcut{"act_view_backward", "PgUp"}, Shortcut{"act_view_forward", "PgDown"}})
-            QCOMPARE(action(s.action)->shortcut(), QKeySequence(QLatin1String(s.keys)));
+        for (const Shortcut& s : {Shortcut{"act_file_open_trimesh", Qt::CTRL | Qt::Key_O},
+                                  Shortcut{"act_file_save_model", Qt::CTRL | Qt::Key_S},
+                                  Shortcut{"act_file_open_ptcloud", Qt::CTRL | Qt::SHIFT | Qt::Key_O},
+                                  Shortcut{"act_file_exit", Qt::CTRL | Qt::Key_X},
+                                  Shortcut{"act_view_backward", QKeyCombination(Qt::Key_PageUp)},
+                                  Shortcut{"act_view_forward", QKeyCombination(Qt::Key_PageDown)}})
+            QCOMPARE(action(s.action)->shortcut(), QKeySequence(s.keys));
+        QVERIFY(action("act_file_clear_all_models")->shortcut().isEmpty());
         QCOMPARE(action("act_render_flat")->toolTip(), QStringLiteral("Draw Model by Flat Solid"));
         QVERIFY(!action("act_render_hlines")->isVisible());
         QVERIFY(action("act_render_hlines")->isCheckable());
@@ -433,6 +455,98 @@ private slots:
         });
         action("act_file_exit")->trigger();
         QVERIFY(!m_window->isVisible());
+    }
+
+    void openDialogsAskWithTheirCaptionsAndFilters()
+    {
+        const QString a = writeTetrahedronOff(dir(), "a.off");
+        const QString b = writeCubeOff(dir(), "b.off");
+        QString caption, selectedFilter;
+        QStringList filters;
+        answerNextModalDialog([&](QWidget* dialog) {
+            auto* files = qobject_cast<QFileDialog*>(dialog);
+            QVERIFY(files);
+            caption = files->windowTitle();
+            filters = files->nameFilters();
+            selectedFilter = files->selectedNameFilter();
+            QCOMPARE(files->fileMode(), QFileDialog::ExistingFiles);
+            files->setDirectory(dir());
+            files->selectNameFilter(QStringLiteral("Object File Format (*.off)"));
+            typeFileNames(files, QStringLiteral("\"a.off\" \"b.off\""));
+            QCOMPARE(files->selectedFiles().size(), 2);
+            static_cast<QDialog*>(files)->accept();  // runs QFileDialog::accept
+        });
+        action("act_file_open_trimesh")->trigger();
+        QCOMPARE(caption, QStringLiteral("Open Triangular Mesh File"));
+        filters.removeAll(QString());  // the filter text ends with ";;"
+        QCOMPARE(filters, QStringList({"Alias Wavefront Object Format (*.obj)", "Object File Format (*.off)",
+                                       "Stanford Polygon File (*.ply)", "All Support Formats (*.obj *.off *.ply)"}));
+        QCOMPARE(selectedFilter, QStringLiteral("Alias Wavefront Object Format (*.obj)"));
+        QCOMPARE(list().GetModelNum(), 2);
+        QCOMPARE(m_window->statusBar()->currentMessage(), QStringLiteral("Open triangluar mesh data."));
+
+        answerNextModalDialog([&](QWidget* dialog) {
+            auto* files = qobject_cast<QFileDialog*>(dialog);
+            QVERIFY(files);
+            caption = files->windowTitle();
+            filters = files->nameFilters();
+            selectedFilter = files->selectedNameFilter();
+            files->reject();
+        });
+        action("act_file_open_ptcloud")->trigger();
+        QCOMPARE(caption, QStringLiteral("Open Point Cloud File"));
+        filters.removeAll(QString());
+        QCOMPARE(filters, QStringList({"All Support Formats (*.obj *.off *.ply)", "Alias Wavefront Object Format (*.obj)",
+                                       "Stanford Polygon File (*.ply)", "Object File Format (*.off)"}));
+        QCOMPARE(selectedFilter, QStringLiteral("All Support Formats (*.obj *.off *.ply)"));
+        QCOMPARE(list().GetModelNum(), 2);  // cancelled: nothing loaded
+    }
+
+    void saveDialogOnlyWithAModel()
+    {
+        // With no model the command returns before any dialog.
+        bool asked = false;
+        QTimer* unexpected = answerNextModalDialog([&](QWidget* dialog) {
+            asked = true;
+            qobject_cast<QDialog*>(dialog)->reject();
+        });
+        action("act_file_save_model")->trigger();  // a dialog would be answered inside
+        QVERIFY(!asked);
+        delete unexpected;
+
+        m_window->openTriMeshFiles({writeTetrahedronOff(dir(), "t.off")});
+        QString caption;
+        QFileDialog::AcceptMode mode = QFileDialog::AcceptOpen;
+        answerNextModalDialog([&](QWidget* dialog) {
+            auto* files = qobject_cast<QFileDialog*>(dialog);
+            QVERIFY(files);
+            caption = files->windowTitle();
+            mode = files->acceptMode();
+            files->setDirectory(dir());
+            typeFileNames(files, QStringLiteral("out.obj"));
+            static_cast<QDialog*>(files)->accept();  // runs QFileDialog::accept
+        });
+        action("act_file_save_model")->trigger();
+        QCOMPARE(caption, QStringLiteral("Save Model"));
+        QCOMPARE(mode, QFileDialog::AcceptSave);
+        QVERIFY(QFile::exists(dir() + "/out.obj"));
+        QCOMPARE(m_window->statusBar()->currentMessage(), QStringLiteral("Save model."));
+    }
+
+    void aboutBoxNamesTheProgram()
+    {
+        QString title, text;
+        answerNextModalDialog([&](QWidget* dialog) {
+            auto* box = qobject_cast<QMessageBox*>(dialog);
+            QVERIFY(box);
+            title = box->windowTitle();
+            text = box->text();
+            box->accept();
+        });
+        action("act_help_about_plexo")->trigger();
+        QCOMPARE(title, QStringLiteral("About Plexo"));
+        QVERIFY(text.contains(QStringLiteral("Plexo 1.0")));
+        QVERIFY(text.contains(QStringLiteral("extendible processor of geometric models")));
     }
 
     void toolBarAndDockTogglesShowAndHide()

@@ -4,8 +4,10 @@
 #include "app/MainWindow.h"
 
 #include <QApplication>
+#include <QDialog>
 #include <QDir>
 #include <QFile>
+#include <QPointer>
 #include <QTemporaryFile>
 #include <QTest>
 #include <QTimer>
@@ -66,7 +68,7 @@ std::unique_ptr<MainWindow> showMainWindow()
     return window;
 }
 
-void answerNextModalDialog(const std::function<void(QWidget*)>& answer)
+QTimer* answerNextModalDialog(const std::function<void(QWidget*)>& answer)
 {
     auto* poll = new QTimer(qApp);
     poll->setInterval(20);
@@ -76,9 +78,17 @@ void answerNextModalDialog(const std::function<void(QWidget*)>& answer)
             return;
         poll->stop();
         poll->deleteLater();
+        QPointer<QWidget> guard(dialog);
         answer(dialog);
+        // A check that failed inside `answer` must not leave the test
+        // waiting on an open dialog.
+        if (guard && guard->isVisible()) {
+            if (auto* box = qobject_cast<QDialog*>(guard.data()))
+                box->reject();
+        }
     });
     poll->start();
+    return poll;
 }
 
 StdoutCapture::StdoutCapture()

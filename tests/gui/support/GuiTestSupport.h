@@ -11,6 +11,7 @@
 #include <memory>
 
 class MainWindow;
+class QTimer;
 
 namespace guitest {
 
@@ -30,8 +31,11 @@ QString writeTextFile(const QString& dir, const QString& fileName, const QByteAr
 std::unique_ptr<MainWindow> showMainWindow();
 
 // Runs `answer` on the first modal dialog that opens from now on (polled
-// from the event loop the dialog runs). `answer` gets the dialog widget.
-void answerNextModalDialog(const std::function<void(QWidget*)>& answer);
+// from the event loop the dialog runs). `answer` gets the dialog widget; a
+// dialog it leaves open is rejected.
+// The returned poller deletes itself after answering; delete it to stop
+// waiting for a dialog that should not come.
+QTimer* answerNextModalDialog(const std::function<void(QWidget*)>& answer);
 
 // Everything written to standard output (file descriptor 1) while alive.
 class StdoutCapture {
