@@ -10,8 +10,10 @@
 #include "io/AccessPly.h"
 #include "io/MeshData.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <iostream>
+#include <vector>
 
 namespace Tri {
 
@@ -224,40 +226,60 @@ void CTriMesh::ComputeBoundingBox()
                          [this](int i) -> const Vector3& { return m_pVertices[i].m_position; });
 }
 
+namespace {
+
+// All vertex positions in one flat array: the per-triangle passes read three
+// scattered positions each, and 12-byte entries keep far more of them in
+// cache than the full vertex records.
+std::vector<Vector3> flatPositions(const CVertex* vertices, int nVertices)
+{
+    std::vector<Vector3> positions(static_cast<std::size_t>(std::max(0, nVertices)));
+    for (int i = 0; i < nVertices; ++i)
+        positions[i] = vertices[i].m_position;
+    return positions;
+}
+
+}  // namespace
+
 // Triangle centroids (scaled by the float 0.33333, as every stored feature
 // file was computed with it), unit triangle normals, and unit vertex normals
-// as the plain sum of the normals of the vertex's triangles. A vertex of zero
-// triangles keeps a zero normal.
+// as the plain sum of the normals of the vertex's triangles in list order. A
+// vertex of zero triangles keeps a zero normal.
 void CTriMesh::ComputeNormals()
 {
+    const std::vector<Vector3> positions = flatPositions(m_pVertices, m_nVertices);
+    std::vector<Vector3> normals(static_cast<std::size_t>(std::max(0, m_nTriangles)));
     for (int t = 0; t < m_nTriangles; ++t) {
         CTriangle& tri = m_pTriangles[t];
-        const Vector3& p0 = m_pVertices[tri.m_vIdx[0]].m_position;
-        const Vector3& p1 = m_pVertices[tri.m_vIdx[1]].m_position;
-        const Vector3& p2 = m_pVertices[tri.m_vIdx[2]].m_position;
+        const Vector3& p0 = positions[tri.m_vIdx[0]];
+        const Vector3& p1 = positions[tri.m_vIdx[1]];
+        const Vector3& p2 = positions[tri.m_vIdx[2]];
         tri.m_center = (p0 + p1 + p2) * 0.33333f;
-        tri.m_normal = (p1 - p0).Cross(p2 - p0);
-        tri.m_normal.Normalize();
+        Vector3 normal = (p1 - p0).Cross(p2 - p0);
+        normal.Normalize();
+        tri.m_normal = normal;
+        normals[t] = normal;
     }
     for (int i = 0; i < m_nVertices; ++i) {
         CVertex& v = m_pVertices[i];
         Vector3 sum;
         for (int j = 0; j < v.m_nFaces; ++j)
-            sum += m_pTriangles[v.m_pFaces[j]].m_normal;
+            sum += normals[v.m_pFaces[j]];
         sum.Normalize();
         v.m_normal = sum;
     }
 }
 
-// Triangle areas and their sum in m_totalArea.
+// Triangle areas and their sum (in triangle order) in m_totalArea.
 void CTriMesh::ComputeAreas()
 {
+    const std::vector<Vector3> positions = flatPositions(m_pVertices, m_nVertices);
     m_totalArea = 0.0f;
     for (int t = 0; t < m_nTriangles; ++t) {
         CTriangle& tri = m_pTriangles[t];
-        const Vector3& p0 = m_pVertices[tri.m_vIdx[0]].m_position;
-        const Vector3& p1 = m_pVertices[tri.m_vIdx[1]].m_position;
-        const Vector3& p2 = m_pVertices[tri.m_vIdx[2]].m_position;
+        const Vector3& p0 = positions[tri.m_vIdx[0]];
+        const Vector3& p1 = positions[tri.m_vIdx[1]];
+        const Vector3& p2 = positions[tri.m_vIdx[2]];
         tri.m_area = 0.5f * (p0 - p1).Cross(p0 - p2).Length();
         m_totalArea += tri.m_area;
     }
