@@ -208,7 +208,7 @@ public:
         ConsoleReporter::ReportRuns(runs);
         for (const Run& run : runs)
             if (run.run_type == Run::RT_Iteration && !run.error_occurred)
-                m_times[run.run_name.function_name] = run.GetAdjustedRealTime();
+                m_times[run.run_name.function_name] = {run.GetAdjustedRealTime(), run.GetAdjustedCPUTime()};
     }
     void PrintRatios() const
     {
@@ -221,15 +221,24 @@ public:
                 std::printf("%s: no ratio (OpenMesh not built in, or a run failed)\n", format);
                 continue;
             }
-            std::printf("%-10s reader %.0f ms, full load %.0f ms, OpenMesh %.0f ms: reader / OpenMesh = %.3f, "
-                        "full load / OpenMesh = %.3f\n",
-                        format, reader->second, load->second, peer->second, reader->second / peer->second,
-                        load->second / peer->second);
+            // Wall time and processor time (the latter is steadier on a
+            // shared machine).
+            for (int cpu = 0; cpu < 2; ++cpu) {
+                const double r = cpu ? reader->second.cpu : reader->second.wall;
+                const double l = cpu ? load->second.cpu : load->second.wall;
+                const double o = cpu ? peer->second.cpu : peer->second.wall;
+                std::printf("%-10s %s: reader %.0f ms, full load %.0f ms, OpenMesh %.0f ms: reader / OpenMesh = "
+                            "%.3f, full load / OpenMesh = %.3f\n",
+                            format, cpu ? "cpu " : "wall", r, l, o, r / o, l / o);
+            }
         }
     }
 
 private:
-    std::map<std::string, double> m_times;
+    struct Times {
+        double wall, cpu;
+    };
+    std::map<std::string, Times> m_times;
 };
 
 // Wall and processor seconds of one step (the machine may be shared, so the
