@@ -62,7 +62,7 @@ test: build
 # left in $(FUZZ_DIR)/.
 FUZZ_DIR     ?= build-fuzz
 FUZZ_SECONDS ?= 30
-FUZZERS      := off obj ply
+FUZZERS      := off obj ply load
 fuzz:
 	$(call install_missing,$(DEPS) $(FUZZ_DEPS))
 	CC=clang CXX=clang++ cmake -S . -B $(FUZZ_DIR) -DCMAKE_BUILD_TYPE=RelWithDebInfo \
