@@ -72,6 +72,17 @@ public:
         m_items.reset(new Incidence[total]);
         std::vector<std::size_t> next(m_offsets.begin(), m_offsets.end() - 1);
         for (int t = 0; t < mesh.m_nTriangles; ++t) {
+            // The writes land at scattered places: ask for them ahead.
+            if (t + 16 < mesh.m_nTriangles) {
+                const int* ahead = mesh.m_pTriangles[t + 16].m_vIdx;
+                for (int k = 0; k < 3; ++k)
+                    __builtin_prefetch(&next[ahead[k]]);
+            }
+            if (t + 8 < mesh.m_nTriangles) {
+                const int* ahead = mesh.m_pTriangles[t + 8].m_vIdx;
+                for (int k = 0; k < 3; ++k)
+                    __builtin_prefetch(m_items.get() + next[ahead[k]], 1);
+            }
             const int* c = mesh.m_pTriangles[t].m_vIdx;
             const Incidence item{t, {c[0], c[1], c[2]}};
             for (int k = 0; k < 3; ++k) {
@@ -83,6 +94,10 @@ public:
     }
 
     const Incidence* Of(int v) const { return m_items.get() + m_offsets[v]; }
+    // Hints for passes that visit vertices in triangle order: fetch the
+    // offset of v early, and later the start of its entries.
+    void PrefetchOffset(int v) const { __builtin_prefetch(&m_offsets[v]); }
+    void PrefetchEntries(int v) const { __builtin_prefetch(m_items.get() + m_offsets[v]); }
     int CountOf(int v) const { return static_cast<int>(m_offsets[v + 1] - m_offsets[v]); }
 
 private:
@@ -223,7 +238,7 @@ void collectNeighbors(CTriMesh& mesh, const IncidenceTable& table)
 // ends and one of whose triangles is the slot's own.
 // A degenerate edge (a triangle naming a vertex twice in a row) pairs only
 // with another triangle that has the same degenerate edge.
-void collectEdges(CTriMesh& mesh, const IncidenceTable& table)
+void collectEdges(CTriMesh& mesh, const IncidenceTable& table, bool withTriangleNeighbors)
 {
     delete[] mesh.m_pEdges;
     mesh.m_pEdges = nullptr;
@@ -274,6 +289,16 @@ void collectEdges(CTriMesh& mesh, const IncidenceTable& table)
     std::vector<EdgeRecord> edges;
     edges.reserve(nSlots / 2 + 3);
     for (int t = 0; t < mesh.m_nTriangles; ++t) {
+        if (t + 16 < mesh.m_nTriangles) {
+            const int* ahead = mesh.m_pTriangles[t + 16].m_vIdx;
+            for (int k = 0; k < 3; ++k)
+                table.PrefetchOffset(ahead[k]);
+        }
+        if (t + 8 < mesh.m_nTriangles) {
+            const int* ahead = mesh.m_pTriangles[t + 8].m_vIdx;
+            for (int k = 0; k < 3; ++k)
+                table.PrefetchEntries(ahead[k]);
+        }
         const int* c = mesh.m_pTriangles[t].m_vIdx;
         for (int k = 0; k < 3; ++k) {
             const std::size_t slot = 3 * static_cast<std::size_t>(t) + k;
@@ -310,9 +335,17 @@ void collectEdges(CTriMesh& mesh, const IncidenceTable& table)
             edges.push_back(EdgeRecord{a, b, t, u});
         }
     }
-    for (int t = 0; t < mesh.m_nTriangles; ++t)
-        for (int k = 0; k < 3; ++k)
-            mesh.m_pTriangles[t].m_eIdx[k] = slots[3 * static_cast<std::size_t>(t) + k];
+    // Slots into the records; the triangle across each slot too when asked
+    // (the same rule as BuildTriangleNeighbors, saving it a pass).
+    for (int t = 0; t < mesh.m_nTriangles; ++t) {
+        CTriangle& tri = mesh.m_pTriangles[t];
+        for (int k = 0; k < 3; ++k) {
+            const int e = slots[3 * static_cast<std::size_t>(t) + k];
+            tri.m_eIdx[k] = e;
+            if (withTriangleNeighbors)
+                tri.m_nbIdx[k] = edges[e].t0 != t ? edges[e].t0 : edges[e].t1;
+        }
+    }
 
     mesh.m_nEdges = static_cast<int>(edges.size());
     if (mesh.m_nEdges == 0)
@@ -518,8 +551,7 @@ void CTriMesh::BuildTopology()
     allocateFaceLists(*this, counts, lists);
     const IncidenceTable table(*this, counts, lists);
     collectNeighbors(*this, table);
-    collectEdges(*this, table);
-    BuildTriangleNeighbors();
+    collectEdges(*this, table, true);  // includes BuildTriangleNeighbors' work
     orderOneRings(*this, table);
 }
 
@@ -547,7 +579,7 @@ void CTriMesh::BuildVertexNeighbors()
 
 void CTriMesh::BuildEdges()
 {
-    collectEdges(*this, IncidenceTable(*this));
+    collectEdges(*this, IncidenceTable(*this), false);
 }
 
 // The triangle across each edge slot: the slot's edge's other triangle, -1
