@@ -70,11 +70,27 @@ fuzz:
 	cmake --build $(FUZZ_DIR) -j $(JOBS) --target $(addprefix fuzz_,$(FUZZERS))
 	@set -e; for f in $(FUZZERS); do \
 	  mkdir -p $(FUZZ_DIR)/corpus/$$f; \
-	  echo "Fuzzing the $$f reader for $(FUZZ_SECONDS) s"; \
+	  echo "Running fuzz_$$f for $(FUZZ_SECONDS) s"; \
 	  $(FUZZ_DIR)/bin/fuzz_$$f -max_total_time=$(FUZZ_SECONDS) -timeout=10 -rss_limit_mb=2048 \
 	    -max_len=65536 -close_fd_mask=3 -print_final_stats=0 -dict=fuzz/$$f.dict \
 	    -artifact_prefix=$(FUZZ_DIR)/fuzz_$$f- $(FUZZ_DIR)/corpus/$$f fuzz/corpus/$$f; \
 	done
+
+# Benchmarks against their peers (Release, own build folder), on the sample
+# meshes that bench/fetch-sample-data.sh caches in $(BENCH_DIR)/data. Every
+# bench_* runs (on a virtual X server, for the GL ones) and prints its
+# ours / peer ratio; the target fails if any of them fails.
+BENCH_DIR ?= build-bench
+bench:
+	$(call install_missing,$(DEPS) $(BENCH_DEPS))
+	bench/fetch-sample-data.sh $(BENCH_DIR)/data
+	cmake -S . -B $(BENCH_DIR) -DCMAKE_BUILD_TYPE=Release -DPLEXO_BUILD_BENCH=ON \
+	  -DPLEXO_BUILD_TESTS=OFF -DPLEXO_BUILD_GUI=OFF
+	cmake --build $(BENCH_DIR) -j $(JOBS)
+	@status=0; for b in $(BENCH_DIR)/bin/bench_*; do \
+	  echo "== $$b"; \
+	  xvfb-run -a -s "-screen 0 1600x1200x24" $$b || status=1; \
+	done; exit $$status
 
 clean:
 	rm -rf $(BUILD_DIR) build-bench build-fuzz
