@@ -14,6 +14,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <iostream>
+#include <new>
 
 namespace Pts {
 
@@ -79,6 +80,17 @@ CPtCloud::~CPtCloud()
 // and normalises the positions. Returns false, after a console message, when
 // the file cannot be read or gives no usable cloud; the model is then empty.
 bool CPtCloud::LoadModel(const char* path, int format)
+{
+    try {
+        return Load(path, format);
+    } catch (const std::bad_alloc&) {
+        ClearData();
+        std::fprintf(stderr, "Not enough memory to load the point cloud %s\n", path);
+        return false;
+    }
+}
+
+bool CPtCloud::Load(const char* path, int format)
 {
     ClearData();
     switch (format) {

@@ -77,6 +77,9 @@ public:
 
     // The points, in file order; empty until the first point is added.
     std::vector<std::unique_ptr<CPoint>> m_pPoints;
+
+private:
+    bool Load(const char* path, int format);  // LoadModel without the memory guard
 };
 
 // Region selections with an explicit projection snapshot (the member

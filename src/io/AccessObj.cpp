@@ -8,6 +8,7 @@
 #include <cmath>
 #include <cstdio>
 #include <memory>
+#include <new>
 
 namespace IO {
 
@@ -171,16 +172,22 @@ bool CAccessObj::objReadOBJ(const char* path)
     model->m_pathName = path;
     m_pModel = model.release();
 
-    bool ok = FirstPass(text);
-    if (ok) {
-        COBJmodel& m = *m_pModel;
-        m.m_vertices.assign(static_cast<std::size_t>(m.m_nVertices) + 1, Vector3());
-        m.m_triangles.assign(static_cast<std::size_t>(m.m_nTriangles), COBJtriangle());
-        if (m.m_nNormals)
-            m.m_normals.assign(static_cast<std::size_t>(m.m_nNormals) + 1, Vector3());
-        if (m.m_nTexCoords)
-            m.m_texCoords.assign(static_cast<std::size_t>(m.m_nTexCoords) + 1, Vector3());
-        ok = SecondPass(text);
+    bool ok = false;
+    try {
+        ok = FirstPass(text);
+        if (ok) {
+            COBJmodel& m = *m_pModel;
+            m.m_vertices.assign(static_cast<std::size_t>(m.m_nVertices) + 1, Vector3());
+            m.m_triangles.assign(static_cast<std::size_t>(m.m_nTriangles), COBJtriangle());
+            if (m.m_nNormals)
+                m.m_normals.assign(static_cast<std::size_t>(m.m_nNormals) + 1, Vector3());
+            if (m.m_nTexCoords)
+                m.m_texCoords.assign(static_cast<std::size_t>(m.m_nTexCoords) + 1, Vector3());
+            ok = SecondPass(text);
+        }
+    } catch (const std::bad_alloc&) {
+        std::fprintf(stderr, "objReadOBJ(): not enough memory to read \"%s\".\n", path);
+        ok = false;
     }
     if (!ok) {
         delete m_pModel;

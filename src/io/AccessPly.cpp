@@ -6,6 +6,7 @@
 #include <climits>
 #include <cmath>
 #include <cstdio>
+#include <new>
 
 namespace IO {
 
@@ -49,9 +50,20 @@ int FaceCallback(const CPlyArgument& argument)
 
 }  // namespace
 
-bool CAccessPly::ReadMesh(const char* path) { return Read(path, true); }
+bool CAccessPly::ReadMesh(const char* path) { return ReadGuarded(path, true); }
 
-bool CAccessPly::ReadPoints(const char* path) { return Read(path, false); }
+bool CAccessPly::ReadPoints(const char* path) { return ReadGuarded(path, false); }
+
+bool CAccessPly::ReadGuarded(const char* path, bool withFaces)
+{
+    try {
+        return Read(path, withFaces);
+    } catch (const std::bad_alloc&) {
+        m_meshData.Clear();
+        std::fprintf(stderr, "Not enough memory to read file %s\n", path);
+        return false;
+    }
+}
 
 bool CAccessPly::Read(const char* path, bool withFaces)
 {

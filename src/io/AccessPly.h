@@ -22,6 +22,7 @@ public:
     CMeshData m_meshData;
 
 private:
+    bool ReadGuarded(const char* path, bool withFaces);  // out of memory -> false
     bool Read(const char* path, bool withFaces);
 };
 

@@ -4,6 +4,7 @@
 
 #include <cstdio>
 #include <memory>
+#include <new>
 
 namespace IO {
 
@@ -19,29 +20,34 @@ bool ReadWholeFile(const char* path, std::string& contents)
     std::unique_ptr<std::FILE, FileCloser> file(std::fopen(path, "rb"));
     if (!file)
         return false;
-    // Only regular files have a size to trust; a folder opens but cannot be
-    // read, and other kinds (pipes) are read block by block.
+    // Only regular files are models: a folder opens but cannot be read, and
+    // a device such as /dev/zero would never end.
     struct stat info {};
-    if (fstat(fileno(file.get()), &info) != 0 || S_ISDIR(info.st_mode))
+    if (fstat(fileno(file.get()), &info) != 0 || !S_ISREG(info.st_mode))
         return false;
-    std::size_t used = 0;
-    std::size_t capacity = 1 << 16;
-    if (S_ISREG(info.st_mode) && info.st_size > 0)
-        capacity = static_cast<std::size_t>(info.st_size) + 1;
-    contents.resize(capacity);
-    for (;;) {
-        const std::size_t got = std::fread(&contents[used], 1, contents.size() - used, file.get());
-        used += got;
-        if (used < contents.size()) {
-            if (std::ferror(file.get())) {
-                contents.clear();
-                return false;
+    try {
+        // One extra byte, so that a file grown since fstat is noticed.
+        std::size_t used = 0;
+        contents.resize(static_cast<std::size_t>(info.st_size) + 1);
+        for (;;) {
+            const std::size_t got = std::fread(&contents[used], 1, contents.size() - used, file.get());
+            used += got;
+            if (used < contents.size()) {
+                if (std::ferror(file.get())) {
+                    contents.clear();
+                    return false;
+                }
+                break;  // end of file
             }
-            break;  // end of file
+            contents.resize(contents.size() * 2);
         }
-        contents.resize(contents.size() * 2);
+        contents.resize(used);
+    } catch (const std::bad_alloc&) {
+        // A file larger than the memory available is reported as unreadable.
+        contents.clear();
+        contents.shrink_to_fit();
+        return false;
     }
-    contents.resize(used);
     return true;
 }
 

@@ -7,8 +7,9 @@
 namespace IO {
 
 // Reads the file at `path` (binary mode) into `contents`. Returns false, with
-// `contents` empty, when the file cannot be opened or read (a folder, for
-// instance). No message is printed: each reader words its own.
+// `contents` empty, when the file cannot be opened or read: a folder, a
+// device or anything else that is not a regular file, or a file larger than
+// the memory available. No message is printed: each reader words its own.
 bool ReadWholeFile(const char* path, std::string& contents);
 
 }  // namespace IO
