@@ -8,7 +8,9 @@
 // the sample data a generated torus of that size is used. The file is
 // written once into the data folder and reused.
 //
-// Prints "load OFF ... : Plexo / OpenMesh = R" at the end; the goal is R <= 1.
+// Both run in three repetitions, randomly interleaved, so a machine busy
+// with other work slows both alike. Prints the ratio of the median times
+// (ours / OpenMesh) at the end, in real and in CPU time; the goal is <= 1.
 
 #include "geometry/TriMesh.h"
 #include "io/AccessOff.h"
@@ -165,7 +167,7 @@ void BM_PlexoLoadOff(benchmark::State& state)
     }
     state.counters["triangles"] = triangles;
 }
-BENCHMARK(BM_PlexoLoadOff)->Unit(benchmark::kMillisecond)->MinTime(3.0);
+BENCHMARK(BM_PlexoLoadOff)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 
 #ifdef PLEXO_HAVE_OPENMESH
 void BM_OpenMeshReadOff(benchmark::State& state)
@@ -183,40 +185,63 @@ void BM_OpenMeshReadOff(benchmark::State& state)
     }
     state.counters["triangles"] = triangles;
 }
-BENCHMARK(BM_OpenMeshReadOff)->Unit(benchmark::kMillisecond)->MinTime(3.0);
+BENCHMARK(BM_OpenMeshReadOff)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 #endif
 
-// Console output plus the ratio of the two mean real times.
+// Console output plus the ratio of the two median times (or of the plain
+// runs when there are no repetitions).
 class RatioReporter : public benchmark::ConsoleReporter {
 public:
     void ReportRuns(const std::vector<Run>& runs) override
     {
         ConsoleReporter::ReportRuns(runs);
-        for (const Run& run : runs)
-            if (run.run_type == Run::RT_Iteration && !run.error_occurred)
-                m_times[run.benchmark_name()] = run.GetAdjustedRealTime();
+        for (const Run& run : runs) {
+            if (run.error_occurred)
+                continue;
+            const bool median = run.run_type == Run::RT_Aggregate && run.aggregate_name == "median";
+            Times& times = m_times[run.run_name.function_name];
+            if (median || (run.run_type == Run::RT_Iteration && !times.median)) {
+                times.real = run.GetAdjustedRealTime();
+                times.cpu = run.GetAdjustedCPUTime();
+                times.median = median;
+            }
+        }
     }
     void PrintRatio() const
     {
-        const auto ours = m_times.find("BM_PlexoLoadOff/min_time:3.000");
-        const auto peer = m_times.find("BM_OpenMeshReadOff/min_time:3.000");
+        const auto ours = m_times.find("BM_PlexoLoadOff");
+        const auto peer = m_times.find("BM_OpenMeshReadOff");
         if (ours == m_times.end() || peer == m_times.end()) {
             std::printf("load OFF: no ratio (OpenMesh not built in, or a run failed)\n");
             return;
         }
-        std::printf("load OFF %s: Plexo %.1f ms / OpenMesh %.1f ms = %.3f\n",
-                    bigMeshPath().c_str(), ours->second, peer->second, ours->second / peer->second);
+        std::printf("load OFF %s: Plexo %.1f ms / OpenMesh %.1f ms = %.3f (CPU time: %.3f)\n",
+                    bigMeshPath().c_str(), ours->second.real, peer->second.real,
+                    ours->second.real / peer->second.real, ours->second.cpu / peer->second.cpu);
     }
 
 private:
-    std::map<std::string, double> m_times;
+    struct Times {
+        double real = 0.0;
+        double cpu = 0.0;
+        bool median = false;
+    };
+    std::map<std::string, Times> m_times;
 };
 
 }  // namespace
 
 int main(int argc, char** argv)
 {
-    benchmark::Initialize(&argc, argv);
+    // Defaults that the command line can override (later flags win).
+    std::vector<char*> args(argv, argv + argc);
+    char repetitions[] = "--benchmark_repetitions=3";
+    char interleave[] = "--benchmark_enable_random_interleaving=true";
+    args.insert(args.begin() + 1, {repetitions, interleave});
+    int count = static_cast<int>(args.size());
+    benchmark::Initialize(&count, args.data());
+    argc = count;
+    argv = args.data();
     if (benchmark::ReportUnrecognizedArguments(argc, argv))
         return 1;
     bigMeshPath();  // make the file before timing anything
