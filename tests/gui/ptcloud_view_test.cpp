@@ -27,6 +27,7 @@ private slots:
     void pointsAreDrawnFromEveryFormat_data();
     void pointsAreDrawnFromEveryFormat();
     void normalsAndSelectedPointsOverlays();
+    void normalLinesAndBoundingBoxOverlays();
     void rectangleAndCircleSelectPointsStrictlyInside();
     void faceSettingsLeftFromAMeshSelectNothing();
 
@@ -40,7 +41,7 @@ private:
     std::set<int> expectedPoints(Inside inside) const;
 
     QTemporaryDir m_dir;
-    QString m_obj, m_ply, m_off, m_mesh;
+    QString m_obj, m_ply, m_off, m_mesh, m_tilted;
     std::vector<Vector3> m_grid;
     MainWindow* m_window = nullptr;
 };
@@ -90,6 +91,12 @@ void PtCloudViewTest::initTestCase()
     m_off = write("grid.off", off);
     m_ply = write("grid.ply", ply);
     m_mesh = WriteOff(m_dir.filePath("tri.off"), {{0, 0, 0}, {1, 0, 0}, {0, 1, 0}}, {{0, 1, 2}});
+    // The same grid tilted by 45 degrees about the y axis (z = x), so its
+    // normals are seen from the side.
+    QByteArray tilted = "OFF\n49 0 0\n";
+    for (const Vector3& p : m_grid)
+        tilted += QByteArray::number(p.x) + " " + QByteArray::number(p.y) + " " + QByteArray::number(p.x) + "\n";
+    m_tilted = write("tilted.off", tilted);
 
     m_window = new MainWindow();
     m_window->resize(900, 700);
@@ -157,6 +164,33 @@ void PtCloudViewTest::normalsAndSelectedPointsOverlays()
     QVERIFY(!AnyPixelNear(image, ToWidget(m, cloud.Point(11).m_position), 1, IsRed));
     m_window->act_render_sel_vertex->trigger();
     QVERIFY(!AnyPixelNear(frame(), ToWidget(m, cloud.Point(10).m_position), 1, IsRed));
+}
+
+// Switch 0 draws each normal as a translucent green line 0.1 long; switch 2
+// the green bounding box.
+void PtCloudViewTest::normalLinesAndBoundingBoxOverlays()
+{
+    Pts::CPtCloud& cloud = loadOnly(m_tilted);
+    const QImage plain = frame();
+    const SceneMatrices m = ReadSceneMatrices(*view());
+    const Pts::CPoint& p = cloud.Point(24);  // the middle of the grid
+    QVERIFY(std::fabs(std::fabs(p.m_normal.x) - 0.7071f) < 1e-3f);
+
+    m_window->act_render_vnormal->trigger();
+    QVERIFY(cloud.GetDisplayFlag(kShowVertexNormals));
+    const QImage normals = frame();
+    const QPointF along = ToWidget(m, p.m_position + p.m_normal * 0.05f);
+    const QPointF beyond = ToWidget(m, p.m_position + p.m_normal * 0.15f);
+    QVERIFY2(PixelAt(normals, along).green() > PixelAt(plain, along).green() + 50, "green normal line");
+    QVERIFY(Near(PixelAt(normals, beyond), PixelAt(plain, beyond), 2));
+    m_window->act_render_vnormal->trigger();
+
+    m_window->act_render_bbox->trigger();
+    QVERIFY(cloud.GetDisplayFlag(kShowBoundingBox));
+    const Vector3 mn = cloud.m_bboxMin, mx = cloud.m_bboxMax;
+    const QPointF edgeMiddle = ToWidget(m, Vector3(0.5f * (mn.x + mx.x), mn.y, mn.z));
+    QVERIFY(AnyPixelNear(frame(), edgeMiddle, 1, [](const QColor& c) { return Near(c, QColor(0, 255, 0), 2); }));
+    m_window->act_render_bbox->trigger();
 }
 
 void PtCloudViewTest::selectDrag(QPoint a, QPoint b)
