@@ -12,48 +12,54 @@ void GeodesicAlgorithmBase::SetStopConditions(const std::vector<GeoPoint>* stopP
 {
     m_maxPropagationDistance = maxDistance;
     m_stopVertices.clear();
-    if (!stopPoints)
-        return;
-    m_stopVertices.reserve(stopPoints->size());
-    std::vector<const GeoVertex*> seen;
-    for (const GeoPoint& p : *stopPoints) {
-        seen.clear();
-        const GeoElement* base = p.BaseElement();
-        if (!base)
-            continue;  // a point on no element sees no vertex
-        switch (p.type()) {
-        case VERTEX:
-            seen.push_back(static_cast<const GeoVertex*>(base));
-            break;
-        case EDGE: {
-            const GeoEdge* e = static_cast<const GeoEdge*>(base);
-            seen.push_back(e->va());
-            seen.push_back(e->vb());
-            for (unsigned k = 0; k < e->AdjacentFaces().size(); ++k)
-                seen.push_back(e->AdjacentFaces()[k]->OppositeVertex(e));
-            break;
-        }
-        case FACE: {
-            const GeoFace* f = static_cast<const GeoFace*>(base);
-            for (unsigned k = 0; k < 3; ++k)
-                seen.push_back(f->vertex(k));
-            break;
-        }
-        default:
-            break;
-        }
-        const GeoVertex* best = nullptr;
-        double bestDistance = kInfinity;
-        for (const GeoVertex* v : seen) {
-            const double d = p.DistanceTo(v);
-            if (d < bestDistance) {
-                bestDistance = d;
-                best = v;
-            }
-        }
-        if (best)
-            m_stopVertices.emplace_back(best, bestDistance);
+    const GeoPoint* first = m_pendingStopFirst;
+    const GeoPoint* last = m_pendingStopLast;
+    m_pendingStopFirst = m_pendingStopLast = nullptr;
+    if (!first && stopPoints && !stopPoints->empty()) {
+        first = stopPoints->data();
+        last = first + stopPoints->size();
     }
+    if (!first)
+        return;
+    m_stopVertices.reserve(static_cast<size_t>(last - first));
+    std::vector<const GeoVertex*> seen;
+    for (const GeoPoint* p = first; p != last; ++p)
+        AddStopPoint(*p, seen);
+}
+
+void GeodesicAlgorithmBase::AddStopPoint(const GeoPoint& p, std::vector<const GeoVertex*>& seen)
+{
+    const GeoElement* base = p.BaseElement();
+    if (!base)
+        return;  // a point on no element sees no vertex
+    if (p.type() == VERTEX) {  // the common case: the vertex itself
+        const GeoVertex* v = static_cast<const GeoVertex*>(base);
+        m_stopVertices.emplace_back(v, p.DistanceTo(v));
+        return;
+    }
+    seen.clear();
+    if (p.type() == EDGE) {
+        const GeoEdge* e = static_cast<const GeoEdge*>(base);
+        seen.push_back(e->va());
+        seen.push_back(e->vb());
+        for (unsigned k = 0; k < e->AdjacentFaces().size(); ++k)
+            seen.push_back(e->AdjacentFaces()[k]->OppositeVertex(e));
+    } else if (p.type() == FACE) {
+        const GeoFace* f = static_cast<const GeoFace*>(base);
+        for (unsigned k = 0; k < 3; ++k)
+            seen.push_back(f->vertex(k));
+    }
+    const GeoVertex* best = nullptr;
+    double bestDistance = kInfinity;
+    for (const GeoVertex* v : seen) {
+        const double d = p.DistanceTo(v);
+        if (d < bestDistance) {
+            bestDistance = d;
+            best = v;
+        }
+    }
+    if (best)
+        m_stopVertices.emplace_back(best, bestDistance);
 }
 
 void GeodesicAlgorithmBase::PrintStats()

@@ -38,6 +38,23 @@ public:
     // Distance of `point` from its nearest source (kInfinity when not
     // reached) and that source's position in the source list (kNoSource).
     virtual unsigned NearestSource(const GeoPoint& point, double& distance) = 0;
+    // Distance of vertex v from its nearest source: the same value as
+    // NearestSource gives for the vertex's point, without building it.
+    virtual double DistanceAtVertex(const GeoVertex* v)
+    {
+        double d;
+        NearestSource(GeoPoint(v), d);
+        return d;
+    }
+    // RunPropagation with the stop points [first, last) of an existing
+    // array (the matrix builders reuse one array for every row).
+    void RunPropagationToStops(const std::vector<GeoPoint>& sources, double maxDistance,
+                               const GeoPoint* first, const GeoPoint* last)
+    {
+        m_pendingStopFirst = first;
+        m_pendingStopLast = last;
+        RunPropagation(sources, maxDistance, nullptr);
+    }
     // Prints the timing line; the algorithms add their own figures.
     virtual void PrintStats();
     virtual std::string AlgorithmName() const;
@@ -54,7 +71,8 @@ public:
 
 protected:
     // Stores the maximum distance and, per stop point, the nearest vertex it
-    // sees directly with its Euclidean distance.
+    // sees directly with its Euclidean distance. Stop points handed to
+    // RunPropagationToStops take the place of `stopPoints`.
     void SetStopConditions(const std::vector<GeoPoint>* stopPoints, double maxDistance);
 
     // The periodic stop test. True when the propagation may end. A finite
@@ -95,7 +113,11 @@ protected:
     double m_reachedDistance = kInfinity;
 
 private:
+    void AddStopPoint(const GeoPoint& p, std::vector<const GeoVertex*>& seen);
+
     std::chrono::steady_clock::time_point m_timerStart;
+    const GeoPoint* m_pendingStopFirst = nullptr;
+    const GeoPoint* m_pendingStopLast = nullptr;
 };
 
 }  // namespace geodesic

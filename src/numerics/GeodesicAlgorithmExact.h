@@ -22,6 +22,11 @@ public:
     void TracePath(const GeoPoint& point, std::vector<GeoPoint>& path) override;
     unsigned NearestSource(const GeoPoint& point, double& distance) override;
     void PrintStats() override;
+    double DistanceAtVertex(const GeoVertex* v) override
+    {
+        const double d = VertexDistance(v);
+        return d > m_reachedDistance ? kInfinity : d;
+    }
 
     // Statistics of the last propagation.
     unsigned MaxQueueSize() const { return m_maxQueueSize; }

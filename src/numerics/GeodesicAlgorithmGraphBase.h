@@ -38,6 +38,11 @@ public:
     void TracePath(const GeoPoint& point, std::vector<GeoPoint>& path) override;
     unsigned NearestSource(const GeoPoint& point, double& distance) override;
     void PrintStats() override;
+    double DistanceAtVertex(const GeoVertex* v) override
+    {
+        const double d = m_nodes[v->id()].distance;
+        return d > m_reachedDistance ? kInfinity : d;
+    }
 
     // Indices of the nodes that lie on `element` (a vertex, edge or face).
     virtual void NodesNearPoint(const GeoElement* element, std::vector<unsigned>& nodes) = 0;

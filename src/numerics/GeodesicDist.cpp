@@ -177,9 +177,7 @@ namespace {
 // Distance from the last propagation's sources to vertex v.
 double DistanceTo(GeodesicAlgorithmBase& algorithm, const GeoVertex& v)
 {
-    double d;
-    algorithm.NearestSource(GeoPoint(&v), d);
-    return d;
+    return algorithm.DistanceAtVertex(&v);
 }
 
 float ToFloat(double d)
@@ -233,21 +231,22 @@ int CGeodesicDist::BuildGeoDistMatrix(std::vector<std::vector<float>>& out)
         out.clear();
         return -1;
     }
+    // Row i stops at vertices 0 .. i: a prefix of one shared array.
+    std::vector<GeoPoint> points;
+    points.reserve(vertices.size());
+    for (const GeoVertex& v : vertices)
+        points.emplace_back(&v);
     struct Context {
         const std::vector<GeoVertex>* vertices;
+        const std::vector<GeoPoint>* points;
         std::vector<std::vector<float>>* out;
-    } context{&vertices, &out};
+    } context{&vertices, &points, &out};
     RunRows(vertices.size(), [](void* c, GeodesicAlgorithmBase& algorithm, size_t i) {
         const Context& ctx = *static_cast<Context*>(c);
         const std::vector<GeoVertex>& v = *ctx.vertices;
-        // Stop points: vertices 0 .. i, the ones this row needs.
-        thread_local std::vector<GeoPoint> stops;
-        stops.clear();
-        stops.reserve(i + 1);
-        for (size_t k = 0; k <= i; ++k)
-            stops.emplace_back(&v[k]);
-        const std::vector<GeoPoint> source{GeoPoint(&v[i])};
-        algorithm.RunPropagation(source, kInfinity, &stops);
+        const GeoPoint* stops = ctx.points->data();
+        const std::vector<GeoPoint> source{stops[i]};
+        algorithm.RunPropagationToStops(source, kInfinity, stops, stops + i + 1);
         std::vector<float>& row = (*ctx.out)[i];
         for (size_t k = 0; k <= i; ++k)
             row[k] = ToFloat(DistanceTo(algorithm, v[k]));
@@ -305,22 +304,25 @@ int CGeodesicDist::BuildGeoDistMatrix(const std::vector<int>& points, std::vecto
     }
     if (points.size() < 2)
         return 0;
+    // Row j stops at P[j+1 ..]: a suffix of one shared array.
+    std::vector<GeoPoint> pointsOnMesh;
+    pointsOnMesh.reserve(points.size());
+    for (int p : points)
+        pointsOnMesh.emplace_back(&vertices[p]);
     struct Context {
         const std::vector<int>* points;
         const std::vector<GeoVertex>* vertices;
+        const std::vector<GeoPoint>* pointsOnMesh;
         std::vector<std::vector<double>>* out;
-    } context{&points, &vertices, &out};
+    } context{&points, &vertices, &pointsOnMesh, &out};
     // Row j fills [j][l] and [l][j] for l > j only: rows never share an entry.
     RunRows(points.size() - 1, [](void* c, GeodesicAlgorithmBase& algorithm, size_t j) {
         const Context& ctx = *static_cast<Context*>(c);
         const std::vector<int>& P = *ctx.points;
         const std::vector<GeoVertex>& v = *ctx.vertices;
-        thread_local std::vector<GeoPoint> stops;
-        stops.clear();
-        for (size_t l = j + 1; l < P.size(); ++l)
-            stops.emplace_back(&v[P[l]]);
-        const std::vector<GeoPoint> source{GeoPoint(&v[P[j]])};
-        algorithm.RunPropagation(source, kInfinity, &stops);
+        const GeoPoint* all = ctx.pointsOnMesh->data();
+        const std::vector<GeoPoint> source{all[j]};
+        algorithm.RunPropagationToStops(source, kInfinity, all + j + 1, all + P.size());
         std::vector<std::vector<double>>& M = *ctx.out;
         for (size_t l = j + 1; l < P.size(); ++l) {
             const double d = DistanceTo(algorithm, v[P[l]]);
