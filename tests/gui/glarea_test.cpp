@@ -260,6 +260,39 @@ private slots:
         QCOMPARE(view()->arcBall().GetOrientation().w, w);
     }
 
+    void lightSwitchChangesTheShading()
+    {
+        // Smooth shading with the cube's corner normals: lit, the front face
+        // is bright at its upper right corner and dark at its lower right;
+        // unlit, it is flat grey.
+        loadCube();
+        const QPoint upper = frontFacePixel(0.45f, 0.45f);
+        const QPoint lower = frontFacePixel(0.45f, -0.45f);
+        auto shading = [&] {
+            const QImage frame = view()->grabFramebuffer();
+            return frame.pixelColor(upper).red() - frame.pixelColor(lower).red();
+        };
+        auto flatGrey = [&] {
+            const QImage frame = view()->grabFramebuffer();
+            return colorNear(frame.pixelColor(upper), 128, 128, 128, 3) &&
+                   colorNear(frame.pixelColor(lower), 128, 128, 128, 3);
+        };
+        QVERIFY(shading() > 60);
+
+        action("act_render_light_switch")->trigger();
+        QVERIFY(!action("act_render_light_switch")->isChecked());
+        QVERIFY(!view()->isLightOn());
+        QVERIFY(flatGrey());
+
+        // Another model is lit again; coming back switches the light off.
+        m_window->openTriMeshFiles({writeCubeOff(m_dir->path(), "second.off")});
+        QVERIFY(shading() > 60);
+        action("act_view_backward")->trigger();
+        QVERIFY(flatGrey());
+        action("act_render_light_switch")->trigger();
+        QVERIFY(shading() > 60);
+    }
+
     void holdingSSelectsTemporarily()
     {
         loadCube();

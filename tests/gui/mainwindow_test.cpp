@@ -547,6 +547,13 @@ private slots:
         QCOMPARE(title, QStringLiteral("About Plexo"));
         QVERIFY(text.contains(QStringLiteral("Plexo 1.0")));
         QVERIFY(text.contains(QStringLiteral("extendible processor of geometric models")));
+
+        answerNextModalDialog([&](QWidget* dialog) {
+            title = dialog->windowTitle();
+            qobject_cast<QDialog*>(dialog)->accept();
+        });
+        action("act_help_about_qt")->trigger();
+        QCOMPARE(title, QStringLiteral("About Qt"));
     }
 
     void toolBarAndDockTogglesShowAndHide()
