@@ -18,7 +18,7 @@ QString IconPath(const char* file)
     return QStringLiteral(":/mainwindow/Resources/Icons/") + QLatin1String(file);
 }
 
-struct ActionSpec {
+struct ActionRow {
     QAction* MainWindow::*member;
     const char* objectName;
     const char* text;
@@ -29,7 +29,7 @@ struct ActionSpec {
 };
 
 // Every action of the window, in the order of the menus.
-const ActionSpec kActions[] = {
+const ActionRow kActions[] = {
     {&MainWindow::act_file_open_trimesh, "act_file_open_trimesh", "Open Tri-Mesh", nullptr, "Ctrl+O", "file_open.png", false},
     {&MainWindow::act_file_save_model, "act_file_save_model", "Save Model", "Save Model", "Ctrl+S", "file_save.png", false},
     {&MainWindow::act_file_open_ptcloud, "act_file_open_ptcloud", "Open PtCloud", nullptr, "Ctrl+Shift+O", "file_open.png", false},
@@ -80,7 +80,7 @@ MenuEntry A(QAction* MainWindow::*action) { return {MenuEntry::Action, action, -
 MenuEntry Sep() { return {MenuEntry::Separator, nullptr, -1}; }
 MenuEntry Sub(int index) { return {MenuEntry::Submenu, nullptr, index}; }
 
-struct MenuSpec {
+struct MenuRow {
     QMenu* MainWindow::*member;
     const char* objectName;
     const char* title;
@@ -90,10 +90,10 @@ struct MenuSpec {
 
 // Submenus come before the menus that hold them, so they exist when needed.
 enum { kSelectOptions, kRenderMode, kLighting, kToolbars };
-const std::vector<MenuSpec>& Menus()
+const std::vector<MenuRow>& Menus()
 {
     using W = MainWindow;
-    static const std::vector<MenuSpec> menus = {
+    static const std::vector<MenuRow> menus = {
         {&W::menuSelect_Opion, "menuSelect_Opion", "Select Opions", false,
          {A(&W::act_edit_sel_vrt), A(&W::act_edit_sel_face), Sep(), A(&W::act_edit_sel_single),
           A(&W::act_edit_sel_rect), A(&W::act_edit_sel_circle)}},
@@ -169,18 +169,18 @@ const Connection kConnections[] = {
 
 void MainWindow::createActions()
 {
-    for (const ActionSpec& spec : kActions) {
+    for (const ActionRow& row : kActions) {
         auto* action = new QAction(this);
-        action->setObjectName(QLatin1String(spec.objectName));
-        action->setText(tr(spec.text));
-        if (spec.toolTip)
-            action->setToolTip(tr(spec.toolTip));
-        if (spec.shortcut)
-            action->setShortcut(QKeySequence(QLatin1String(spec.shortcut)));
-        if (spec.icon)
-            action->setIcon(QIcon(IconPath(spec.icon)));
-        action->setCheckable(spec.checkable);
-        this->*spec.member = action;
+        action->setObjectName(QLatin1String(row.objectName));
+        action->setText(tr(row.text));
+        if (row.toolTip)
+            action->setToolTip(tr(row.toolTip));
+        if (row.shortcut)
+            action->setShortcut(QKeySequence(QLatin1String(row.shortcut)));
+        if (row.icon)
+            action->setIcon(QIcon(IconPath(row.icon)));
+        action->setCheckable(row.checkable);
+        this->*row.member = action;
     }
     // The light action shows a bulb that is off or on with its check mark.
     QIcon light;
@@ -195,16 +195,16 @@ void MainWindow::createMenus()
 {
     QMenuBar* bar = menuBar();
     bar->setObjectName(QStringLiteral("menuBar"));
-    const std::vector<MenuSpec>& menus = Menus();
-    for (const MenuSpec& spec : menus) {
-        auto* menu = new QMenu(spec.topLevel ? static_cast<QWidget*>(bar) : this);
-        menu->setObjectName(QLatin1String(spec.objectName));
-        menu->setTitle(tr(spec.title));
-        this->*spec.member = menu;
+    const std::vector<MenuRow>& menus = Menus();
+    for (const MenuRow& row : menus) {
+        auto* menu = new QMenu(row.topLevel ? static_cast<QWidget*>(bar) : this);
+        menu->setObjectName(QLatin1String(row.objectName));
+        menu->setTitle(tr(row.title));
+        this->*row.member = menu;
     }
-    for (const MenuSpec& spec : menus) {
-        QMenu* menu = this->*spec.member;
-        for (const MenuEntry& entry : spec.entries) {
+    for (const MenuRow& row : menus) {
+        QMenu* menu = this->*row.member;
+        for (const MenuEntry& entry : row.entries) {
             switch (entry.kind) {
             case MenuEntry::Action:
                 menu->addAction(this->*entry.action);
@@ -217,7 +217,7 @@ void MainWindow::createMenus()
                 break;
             }
         }
-        if (spec.topLevel)
+        if (row.topLevel)
             bar->addMenu(menu);
     }
 }
