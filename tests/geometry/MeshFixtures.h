@@ -19,7 +19,7 @@ namespace fixtures {
 
 using Corners = std::array<int, 3>;
 
-struct MeshSpec {
+struct MeshShape {
     std::vector<Vector3> positions;
     std::vector<Corners> triangles;
 };
@@ -63,7 +63,7 @@ inline std::string readFile(const std::string& path)
     return text.str();
 }
 
-inline std::string offText(const MeshSpec& mesh)
+inline std::string offText(const MeshShape& mesh)
 {
     std::ostringstream s;
     s.precision(9);
@@ -75,14 +75,14 @@ inline std::string offText(const MeshSpec& mesh)
     return s.str();
 }
 
-// Copies the spec into `mesh` and builds its adjacency, as LoadModel does
+// Copies the shape into `mesh` and builds its adjacency, as LoadModel does
 // (without the file and without normalisation).
-inline void buildMesh(Tri::CTriMesh& mesh, const MeshSpec& spec)
+inline void buildMesh(Tri::CTriMesh& mesh, const MeshShape& shape)
 {
     IO::CMeshData data;
-    for (const Vector3& p : spec.positions)
+    for (const Vector3& p : shape.positions)
         data.AddVertex(p);
-    for (const Corners& t : spec.triangles)
+    for (const Corners& t : shape.triangles)
         data.AddTriangle(t[0], t[1], t[2]);
     data.SyncCounts();
     mesh.CopyFromMeshData(data);
@@ -90,19 +90,19 @@ inline void buildMesh(Tri::CTriMesh& mesh, const MeshSpec& spec)
 }
 
 // Closed, consistently oriented (outward) tetrahedron.
-inline MeshSpec tetrahedron()
+inline MeshShape tetrahedron()
 {
     return {{{0, 0, 0}, {1, 0, 0}, {0, 1, 0}, {0, 0, 1}},
             {{0, 2, 1}, {0, 1, 3}, {0, 3, 2}, {1, 2, 3}}};
 }
 
-inline MeshSpec singleTriangle()
+inline MeshShape singleTriangle()
 {
     return {{{0, 0, 0}, {1, 0, 0}, {0, 1, 0}}, {{0, 1, 2}}};
 }
 
 // Closed octahedron, outward orientation.
-inline MeshSpec octahedron()
+inline MeshShape octahedron()
 {
     return {{{1, 0, 0}, {-1, 0, 0}, {0, 1, 0}, {0, -1, 0}, {0, 0, 1}, {0, 0, -1}},
             {{0, 2, 4}, {2, 1, 4}, {1, 3, 4}, {3, 0, 4},
@@ -111,10 +111,10 @@ inline MeshSpec octahedron()
 
 // Icosahedron split `levels` times 1-to-4 at edge midpoints (projected to
 // the unit sphere): closed, consistently oriented, valences 5 and 6.
-inline MeshSpec subdividedIcosahedron(int levels)
+inline MeshShape subdividedIcosahedron(int levels)
 {
     const float g = (1.0f + std::sqrt(5.0f)) / 2.0f;
-    MeshSpec m;
+    MeshShape m;
     m.positions = {{-1, g, 0}, {1, g, 0}, {-1, -g, 0}, {1, -g, 0},
                    {0, -1, g}, {0, 1, g}, {0, -1, -g}, {0, 1, -g},
                    {g, 0, -1}, {g, 0, 1}, {-g, 0, -1}, {-g, 0, 1}};
@@ -152,9 +152,9 @@ inline MeshSpec subdividedIcosahedron(int levels)
 
 // Two cones on an n-gon (closed, outward): the two apexes carry n triangles
 // each, so large n exercises the high-valence path of the one-ring walk.
-inline MeshSpec bipyramid(int n)
+inline MeshShape bipyramid(int n)
 {
-    MeshSpec m;
+    MeshShape m;
     for (int i = 0; i < n; ++i) {
         const float a = 6.2831853f * i / n;
         m.positions.push_back({std::cos(a), std::sin(a), 0.0f});
@@ -172,9 +172,9 @@ inline MeshSpec bipyramid(int n)
 // A fan of n triangles around vertex 0 in the z = 0 plane: a full disk when
 // `closed` (vertex 0 inside), else a fan whose first and last edges are on
 // the boundary (vertex 0 on the boundary).
-inline MeshSpec fan(int n, bool closed)
+inline MeshShape fan(int n, bool closed)
 {
-    MeshSpec m;
+    MeshShape m;
     m.positions.push_back({0, 0, 0});
     const int rim = closed ? n : n + 1;
     for (int i = 0; i < rim; ++i) {
@@ -188,9 +188,9 @@ inline MeshSpec fan(int n, bool closed)
 
 // An open (n x n)-square grid in the z = 0 plane, two triangles per square,
 // consistently oriented; diagonals alternate so valences vary.
-inline MeshSpec grid(int n)
+inline MeshShape grid(int n)
 {
-    MeshSpec m;
+    MeshShape m;
     for (int y = 0; y <= n; ++y)
         for (int x = 0; x <= n; ++x)
             m.positions.push_back({static_cast<float>(x), static_cast<float>(y), 0.0f});

@@ -9,7 +9,7 @@
 #include <filesystem>
 #include <string>
 
-using fixtures::MeshSpec;
+using fixtures::MeshShape;
 using fixtures::ScratchDir;
 
 namespace {
@@ -189,7 +189,9 @@ TEST(TriMeshModel, SaveInAnotherFormatLeavesTheTargetUntouched)
         EXPECT_EQ(fixtures::readFile(path), kTriangle345);
     }
     const std::string fresh = dir.file("fresh.off");
+    testing::internal::CaptureStderr();
     EXPECT_FALSE(mesh.SaveModel(fresh.c_str(), kFormatOff));
+    testing::internal::GetCapturedStderr();
     EXPECT_FALSE(std::filesystem::exists(fresh));
 }
 
@@ -292,17 +294,17 @@ TEST(TriMeshModel, BadInputIsRefusedWithAMessage)
 // Non-manifold files load: the adjacency stays inside its arrays.
 TEST(TriMeshModel, NonManifoldFilesLoad)
 {
-    const MeshSpec cases[] = {
+    const MeshShape cases[] = {
         {{{0, 0, 0}, {1, 0, 0}, {0, 1, 0}, {1, 1, 0}, {0, 0, 1}}, {{0, 1, 2}, {1, 0, 3}, {0, 1, 4}}},
         {{{0, 0, 0}, {1, 0, 0}, {0, 1, 0}, {-1, 0, 0}, {0, -1, 0}}, {{0, 1, 2}, {0, 3, 4}}},
         {{{0, 0, 0}, {1, 0, 0}, {0, 1, 0}, {1, 1, 0}}, {{0, 0, 1}, {0, 1, 2}, {1, 0, 3}}},
     };
     ScratchDir dir;
-    for (const MeshSpec& spec : cases) {
-        const std::string path = writeOff(dir, "nm.off", fixtures::offText(spec));
+    for (const MeshShape& shape : cases) {
+        const std::string path = writeOff(dir, "nm.off", fixtures::offText(shape));
         Tri::CTriMesh mesh;
         EXPECT_TRUE(mesh.LoadModel(path.c_str(), kFormatOff));
-        EXPECT_EQ(mesh.m_nTriangles, static_cast<int>(spec.triangles.size()));
+        EXPECT_EQ(mesh.m_nTriangles, static_cast<int>(shape.triangles.size()));
     }
 }
 

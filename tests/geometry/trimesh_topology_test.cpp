@@ -13,7 +13,7 @@
 #include <vector>
 
 using fixtures::buildMesh;
-using fixtures::MeshSpec;
+using fixtures::MeshShape;
 
 namespace {
 
@@ -236,7 +236,7 @@ TEST(TriMeshTopology, CollectedListsFollowTriangleAndCornerOrder)
 
 struct ClosedCase {
     const char* name;
-    MeshSpec mesh;
+    MeshShape mesh;
     int edges;
 };
 
@@ -312,7 +312,7 @@ TEST(TriMeshTopology, FansHaveRotationalOneRings)
 
 struct NonManifoldCase {
     const char* name;
-    MeshSpec mesh;
+    MeshShape mesh;
 };
 
 // Inputs the rotational walk is not defined for: the load must still give
@@ -339,8 +339,8 @@ TEST(TriMeshTopology, NonManifoldInputGivesWellFormedLists)
     };
     // Two closed fans of 60 triangles sharing their centre (the high-valence
     // walk), and three triangles on each spoke of a 60-triangle fan.
-    MeshSpec twoFans = fixtures::fan(60, true);
-    MeshSpec thick = fixtures::fan(60, true);
+    MeshShape twoFans = fixtures::fan(60, true);
+    MeshShape thick = fixtures::fan(60, true);
     const int rim = static_cast<int>(twoFans.positions.size());
     for (int i = 1; i < rim; ++i)
         twoFans.positions.push_back(twoFans.positions[i] + Vector3(0, 0, 1));
@@ -390,7 +390,7 @@ struct ReferenceEdges {
     std::vector<std::array<int, 4>> edges;  // v0, v1, t0, t1
 };
 
-ReferenceEdges referenceEdges(const MeshSpec& mesh)
+ReferenceEdges referenceEdges(const MeshShape& mesh)
 {
     const int nT = static_cast<int>(mesh.triangles.size());
     std::vector<std::vector<int>> facesOf(mesh.positions.size());
@@ -430,7 +430,7 @@ ReferenceEdges referenceEdges(const MeshSpec& mesh)
 
 TEST(TriMeshTopology, EdgeNumberingMatchesItsPlainDefinition)
 {
-    MeshSpec crowded = fixtures::fan(80, true);  // every spoke shared by extra triangles
+    MeshShape crowded = fixtures::fan(80, true);  // every spoke shared by extra triangles
     for (int i = 0; i < 80; ++i) {
         crowded.positions.push_back({0.0f, 0.0f, 1.0f + i});
         const int top = static_cast<int>(crowded.positions.size()) - 1;
@@ -440,7 +440,7 @@ TEST(TriMeshTopology, EdgeNumberingMatchesItsPlainDefinition)
     }
     crowded.triangles.push_back({0, 0, 5});  // and a degenerate one at the hub
     crowded.triangles.push_back({5, 0, 0});
-    const std::pair<const char*, MeshSpec> meshes[] = {
+    const std::pair<const char*, MeshShape> meshes[] = {
         {"grid", fixtures::grid(6)},
         {"closed fan of 200", fixtures::fan(200, true)},
         {"open fan of 200", fixtures::fan(200, false)},
@@ -449,11 +449,11 @@ TEST(TriMeshTopology, EdgeNumberingMatchesItsPlainDefinition)
         {"three on an edge",
          {{{0, 0, 0}, {1, 0, 0}, {0, 1, 0}, {1, 1, 0}, {0, 0, 1}}, {{0, 1, 2}, {1, 0, 3}, {0, 1, 4}}}},
     };
-    for (const auto& [name, spec] : meshes) {
+    for (const auto& [name, shape] : meshes) {
         SCOPED_TRACE(name);
         Tri::CTriMesh mesh;
-        buildMesh(mesh, spec);
-        const ReferenceEdges ref = referenceEdges(spec);
+        buildMesh(mesh, shape);
+        const ReferenceEdges ref = referenceEdges(shape);
         ASSERT_EQ(mesh.m_nEdges, static_cast<int>(ref.edges.size()));
         for (int e = 0; e < mesh.m_nEdges; ++e) {
             const Tri::CEdge& edge = mesh.m_pEdges[e];
