@@ -6,30 +6,12 @@
 #include "overseg/FaceCluster.h"
 
 #include "geometry/TriMesh.h"
+#include "overseg/CandidateHeap.h"
 
 #include <algorithm>
 #include <cmath>
-#include <queue>
 
 namespace {
-
-struct MergeCandidate {
-    int a;
-    int b;  // a < b
-    double cost;
-};
-
-// Heap order: larger cost first; at equal cost the larger a, then larger b.
-struct CandidateBefore {
-    bool operator()(const MergeCandidate& x, const MergeCandidate& y) const
-    {
-        if (x.cost != y.cost)
-            return x.cost < y.cost;
-        if (x.a != y.a)
-            return x.a < y.a;
-        return x.b < y.b;
-    }
-};
 
 struct AdjacencyEntry {
     int node;
@@ -127,23 +109,52 @@ int CFaceCluster::cluster(std::vector<int>& labels)
     const int maxMerges = F - K;
     const int nodeCount = F + maxMerges;
 
-    std::vector<std::vector<AdjacencyEntry>> adjacency(nodeCount);
-    std::vector<double> area(nodeCount, 0.0);
+    // Per node: its area, its triangles as a chain (first and last triangle,
+    // next triangle of each triangle; appending one chain to another is
+    // O(1)) and its adjacency, a slice of one shared arena. Keeping these
+    // together costs one cache miss per node visited.
+    struct Node {
+        double area = 0.0;
+        std::size_t adjBegin = 0;
+        int adjSize = 0;
+        int adjCapacity = 0;
+        int firstFace = -1;
+        int lastFace = -1;
+    };
+    std::vector<Node> nodes(nodeCount);
     std::vector<char> active(nodeCount, 0);
-    // Each cluster's triangles as a chain: first/last triangle of the node,
-    // next triangle of each triangle. Appending one chain to another is O(1).
-    std::vector<int> firstFace(nodeCount, -1), lastFace(nodeCount, -1), nextFace(F, -1);
+    std::vector<int> nextFace(F, -1);
+    std::vector<AdjacencyEntry> arena;
 
-    for (int t = 0; t < F; ++t) {
-        area[t] = vfFaceArea[t];
-        active[t] = 1;
-        firstFace[t] = lastFace[t] = t;
+    std::vector<int> innerEdges(F, 0);
+    for (int i = 0; i < mesh->m_nEdges; ++i) {
+        const Tri::CEdge& e = mesh->m_pEdges[i];
+        if (isInnerEdge(e)) {
+            ++innerEdges[e.m_tIdx[0]];
+            ++innerEdges[e.m_tIdx[1]];
+        }
     }
+    std::size_t arenaSize = 0;
+    for (int t = 0; t < F; ++t) {
+        Node& node = nodes[t];
+        node.area = vfFaceArea[t];
+        node.firstFace = node.lastFace = t;
+        node.adjBegin = arenaSize;
+        node.adjCapacity = innerEdges[t];
+        arenaSize += innerEdges[t];
+        active[t] = 1;
+    }
+    arena.resize(arenaSize);
+    arena.reserve(arenaSize * 2);
 
-    std::vector<MergeCandidate> storage;
-    storage.reserve(static_cast<std::size_t>(mesh->m_nEdges) + 4 * static_cast<std::size_t>(maxMerges));
-    std::priority_queue<MergeCandidate, std::vector<MergeCandidate>, CandidateBefore> heap(CandidateBefore(),
-                                                                                           std::move(storage));
+    // Candidates ordered by cost, then the larger a, then the larger b; each
+    // (a, b) with a < b. Stale ones (a cluster already merged) are skipped
+    // when they come up, or swept out together (below).
+    CandidateHeap heap;
+    heap.reserve(static_cast<std::size_t>(mesh->m_nEdges) + static_cast<std::size_t>(maxMerges));
+    auto candidate = [&](int a, int b, double W) {
+        return CandidateHeap::pack(a, b, static_cast<float>(mergeCost(W, nodes[a].area, nodes[b].area)));
+    };
     for (int i = 0; i < mesh->m_nEdges; ++i) {
         const Tri::CEdge& e = mesh->m_pEdges[i];
         if (!isInnerEdge(e))
@@ -152,69 +163,98 @@ int CFaceCluster::cluster(std::vector<int>& labels)
         for (int j = 0; j < 2; ++j) {
             const int x = e.m_tIdx[j];
             const int y = e.m_tIdx[1 - j];
-            adjacency[x].push_back({y, w});
+            Node& node = nodes[x];
+            arena[node.adjBegin + node.adjSize++] = {y, w};
             if (x < y)
-                heap.push({x, y, mergeCost(w, area[x], area[y])});
+                heap.append(candidate(x, y, w));
         }
     }
+    heap.heapify();
+
+    // Most candidates go stale before they come up. Once the heap holds
+    // more than twice as many keys as there are live pairs, the stale ones
+    // are dropped in one sweep instead of being popped one by one.
+    std::size_t adjacencyEntries = arenaSize;  // over the active nodes: twice the live pairs
+    auto isLive = [&](CandidateHeap::Key key) {
+        return active[CandidateHeap::firstOf(key)] && active[CandidateHeap::secondOf(key)];
+    };
 
     std::vector<int> neighbours;
     int merges = 0;
     for (; merges < maxMerges; ++merges) {
-        MergeCandidate top{-1, -1, 0.0};
-        bool found = false;
+        if (heap.size() > adjacencyEntries + 4096)
+            heap.dropIf(isLive);
+        int a = -1, b = -1;
         while (!heap.empty()) {
-            top = heap.top();
-            heap.pop();
-            if (active[top.a] && active[top.b]) {
-                found = true;
+            const CandidateHeap::Key top = heap.pop();
+            const int x = CandidateHeap::firstOf(top), y = CandidateHeap::secondOf(top);
+            if (active[x] && active[y]) {
+                a = x;
+                b = y;
                 break;
             }
         }
-        if (!found)
+        if (a < 0)
             break;  // no adjacent pair left: the mesh has more pieces than K
 
-        const int a = top.a, b = top.b, m = F + merges;
+        const int m = F + merges;
+        Node& na = nodes[a];
+        Node& nb = nodes[b];
+        Node& nm = nodes[m];
         active[m] = 1;
-        area[m] = area[a] + area[b];
-        firstFace[m] = firstFace[a];
-        nextFace[lastFace[a]] = firstFace[b];
-        lastFace[m] = lastFace[b];
+        nm.area = na.area + nb.area;
+        nm.firstFace = na.firstFace;
+        nextFace[na.lastFace] = nb.firstFace;
+        nm.lastFace = nb.lastFace;
 
         neighbours.clear();
-        for (const AdjacencyEntry& entry : adjacency[a])
-            if (entry.node != b)
-                neighbours.push_back(entry.node);
-        for (const AdjacencyEntry& entry : adjacency[b])
-            if (entry.node != a)
-                neighbours.push_back(entry.node);
+        for (int i = 0; i < na.adjSize; ++i)
+            if (arena[na.adjBegin + i].node != b)
+                neighbours.push_back(arena[na.adjBegin + i].node);
+        for (int i = 0; i < nb.adjSize; ++i)
+            if (arena[nb.adjBegin + i].node != a)
+                neighbours.push_back(arena[nb.adjBegin + i].node);
         std::sort(neighbours.begin(), neighbours.end());
         neighbours.erase(std::unique(neighbours.begin(), neighbours.end()), neighbours.end());
+        adjacencyEntries -= na.adjSize + nb.adjSize;
 
-        // The merged node reuses a's storage.
-        std::vector<AdjacencyEntry> merged = std::move(adjacency[a]);
-        merged.clear();
-        std::vector<AdjacencyEntry>().swap(adjacency[a]);
-        std::vector<AdjacencyEntry>().swap(adjacency[b]);
+        // The merged node takes over a's or b's slice when it is large
+        // enough, else a new one at the end of the arena.
+        const int needed = static_cast<int>(neighbours.size());
+        if (na.adjCapacity >= needed) {
+            nm.adjBegin = na.adjBegin;
+            nm.adjCapacity = na.adjCapacity;
+        } else if (nb.adjCapacity >= needed) {
+            nm.adjBegin = nb.adjBegin;
+            nm.adjCapacity = nb.adjCapacity;
+        } else {
+            nm.adjBegin = arena.size();
+            nm.adjCapacity = needed + needed / 2;
+            arena.resize(arena.size() + nm.adjCapacity);
+        }
+        na.adjSize = nb.adjSize = 0;
+        na.adjCapacity = nb.adjCapacity = 0;
+        na.firstFace = na.lastFace = nb.firstFace = nb.lastFace = -1;
+        active[a] = active[b] = 0;
 
         for (const int n : neighbours) {
-            std::vector<AdjacencyEntry>& list = adjacency[n];
+            Node& nn = nodes[n];
+            AdjacencyEntry* list = arena.data() + nn.adjBegin;
             double W = 0.0;
-            std::size_t kept = 0;
-            for (std::size_t i = 0; i < list.size(); ++i) {
+            int kept = 0;
+            for (int i = 0; i < nn.adjSize; ++i) {
                 if (list[i].node == a || list[i].node == b)
                     W += list[i].weight;
                 else
                     list[kept++] = list[i];
             }
-            list.resize(kept);
-            list.push_back({m, W});
-            merged.push_back({n, W});
-            heap.push({n, m, mergeCost(W, area[n], area[m])});
+            adjacencyEntries -= nn.adjSize - kept;
+            list[kept++] = {m, W};  // fits: at least one entry was removed
+            nn.adjSize = kept;
+            arena[nm.adjBegin + nm.adjSize++] = {n, W};
+            adjacencyEntries += 2;
+            heap.push(candidate(n, m, W));
         }
-        adjacency[m] = std::move(merged);
-        active[a] = active[b] = 0;
-        firstFace[a] = lastFace[a] = firstFace[b] = lastFace[b] = -1;
     }
 
     int label = 0;
@@ -222,7 +262,7 @@ int CFaceCluster::cluster(std::vector<int>& labels)
     for (int node = 0; node < usedNodes; ++node) {
         if (!active[node])
             continue;
-        for (int t = firstFace[node]; t >= 0; t = nextFace[t])
+        for (int t = nodes[node].firstFace; t >= 0; t = nextFace[t])
             labels[t] = label;
         ++label;
     }
