@@ -80,6 +80,7 @@ bool CTextLines::Load(const char* path, bool& openFailed)
                 break;
         }
         failed = std::ferror(file) != 0;
+        m_hasNul = std::memchr(m_text.get(), '\0', m_size) != nullptr;
     } catch (const std::bad_alloc&) {
         failed = true;  // larger than the memory we can get
     }
@@ -103,7 +104,7 @@ bool CTextLines::Next(const char*& begin, const char*& end)
                 : available;
     m_pos += length;
     ++m_lineNumber;
-    const void* nul = std::memchr(piece, '\0', length);
+    const void* nul = m_hasNul ? std::memchr(piece, '\0', length) : nullptr;
     begin = piece;
     end = nul ? static_cast<const char*>(nul) : piece + length;
     return true;

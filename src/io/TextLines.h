@@ -32,6 +32,7 @@ private:
     std::size_t m_size = 0;
     std::size_t m_pos = 0;
     int m_lineNumber = 0;
+    bool m_hasNul = false;  // only then do lines need cutting at a NUL
 };
 
 // White space as isspace in the C locale.

@@ -104,6 +104,8 @@ std::vector<OffCase> cases()
         {"faces announced but absent", "OFF\n3 2 0\n" + kThreeVertices, false, 0, 0,
          "Expected 2 faces, but read only 0 faces in file {path}\nNo triangles in file {path}\n",
          {}, {}},
+        {"a NUL byte ends its line", "OFF\n3 1 0\n" + kThreeVertices + std::string("3 0 1\0 2\n", 10),
+         false, 0, 0, "Syntax error with face on line 6 in file {path}\n", {}, {}},
         // Lines longer than 1022 characters are read in pieces, each counted
         // and handled as a line of its own.
         {"long comment continues as a line", longComment + "OFF\n3 1 0\n", false, 0, 0,
