@@ -31,6 +31,7 @@ protected:
     GeoPoint NodePoint(unsigned node) const override { return GeoPoint(&m_mesh->Vertices()[node]); }
     // The same relaxation as the shared one, straight over the flat arrays.
     void RelaxNeighbours(unsigned node) override;
+    void Prefetch(unsigned node) override { __builtin_prefetch(m_links.data() + m_offset[node]); }
 
 private:
     struct Link {

@@ -123,6 +123,8 @@ protected:
     // each one farther than the node's distance plus the graph edge gets
     // that sum, the node's source and the node as its previous node.
     virtual void RelaxNeighbours(unsigned node);
+    // A hint that `node` will probably be relaxed next.
+    virtual void Prefetch(unsigned) {}
     // Position of a node and the surface point it stands for.
     virtual const double* NodeXyz(unsigned node) const = 0;
     virtual GeoPoint NodePoint(unsigned node) const = 0;
@@ -142,6 +144,7 @@ protected:
     // Bucket count: the width is set so that every key in the queue lies
     // less than kBucketCount buckets ahead of the served one.
     static constexpr size_t kBucketCount = 2048;  // a power of two
+    static constexpr double kWidthDivisor = 256.0;  // well below kBucketCount
     std::vector<std::vector<QueueEntry>> m_buckets;
     uint64_t m_bucketBits[kBucketCount / 64] = {};  // non-empty buckets
     std::vector<QueueEntry> m_served;               // heap of the served bucket
@@ -204,7 +207,7 @@ void GeodesicAlgorithmGraphBase<Node>::RunPropagation(const std::vector<GeoPoint
     double reach = m_longestWeight;
     for (unsigned idx : m_touched)
         reach = std::max(reach, m_nodes[idx].distance);
-    const double width = reach / 1024.0;
+    const double width = reach / kWidthDivisor;
     m_inverseWidth = width > 0.0 && std::isfinite(width) ? 1.0 / width : 1.0;
     for (unsigned idx : m_touched)
         QueuePush(idx);
@@ -217,7 +220,10 @@ void GeodesicAlgorithmGraphBase<Node>::RunPropagation(const std::vector<GeoPoint
         if (pops % 10 == 0 && StopConditionsMet(QueueTopDistance(), satisfied, distanceAtVertex))
             break;
         ++pops;
-        RelaxNeighbours(QueuePop());
+        const unsigned node = QueuePop();
+        if (!m_served.empty())
+            Prefetch(m_served.front().node);  // the likely next node
+        RelaxNeighbours(node);
     }
     m_reachedDistance = QueuePrepareTop() ? QueueTopDistance() : kInfinity;
     StopTimer();
