@@ -326,3 +326,34 @@ TEST(ExactStats, PrintStatsLines)
     EXPECT_NE(out.find(std::to_string(exact.PopCount()) + "\n"), std::string::npos);
     EXPECT_EQ(exact.AlgorithmName(), "exact");
 }
+
+// Zero-area triangles and coincident vertices must neither hang nor give
+// distances below the straight line or NaN.
+TEST(ExactDegenerate, SliversAndCoincidentVerticesStaySane)
+{
+    FlatMesh sliver;
+    sliver.add(0, 0, 0), sliver.add(1, 0, 0), sliver.add(0.5, 0, 0), sliver.add(0.5, 1, 0), sliver.add(0.5, -1, 0.2);
+    sliver.face(0, 1, 2);  // collinear corners
+    sliver.face(0, 2, 3), sliver.face(2, 1, 3), sliver.face(1, 0, 4);
+    FlatMesh twin = geofix::square(3);
+    twin.add(0, 0, 0);  // vertex 16 on top of vertex 0, below the border edge 0-1
+    twin.face(1, 0, 16);
+    for (const FlatMesh& m : {sliver, twin}) {
+        GeoMesh mesh;
+        ASSERT_EQ(mesh.Build(m.coords, m.faces), GeoMesh::BuildResult::Ok);
+        GeodesicAlgorithmExact exact(&mesh);
+        GeodesicAlgorithmDijkstra dijkstra(&mesh);
+        GeodesicAlgorithmSubdivision subdivision(&mesh, 3);
+        for (unsigned s = 0; s < m.vertexCount(); ++s) {
+            for (GeodesicAlgorithmBase* algorithm :
+                 std::initializer_list<GeodesicAlgorithmBase*>{&exact, &dijkstra, &subdivision}) {
+                const std::vector<double> d = distancesFrom(*algorithm, mesh, s);
+                for (unsigned k = 0; k < d.size(); ++k) {
+                    ASSERT_FALSE(std::isnan(d[k])) << algorithm->AlgorithmName() << " " << s << " -> " << k;
+                    ASSERT_LT(d[k], 1e100);
+                    ASSERT_GE(d[k], geofix::distance3(m.vertex(s), m.vertex(k)) - 1e-12);
+                }
+            }
+        }
+    }
+}
