@@ -205,8 +205,10 @@ public:
     {
         ConsoleReporter::ReportRuns(runs);
         for (const Run& run : runs)
-            if (run.run_type == Run::RT_Iteration && !run.error_occurred)
+            if (run.run_type == Run::RT_Iteration && !run.error_occurred) {
                 m_times[run.benchmark_name()] = run.GetAdjustedRealTime();
+                m_cpuTimes[run.benchmark_name()] = run.GetAdjustedCPUTime();
+            }
     }
     void PrintRatios() const
     {
@@ -219,13 +221,19 @@ public:
             const auto run = m_times.find(name);
             if (run == m_times.end())
                 continue;
-            std::printf("%s on %s: over-segmentation %.1f ms / load %.1f ms = %.3f (goal <= 3)\n", name,
-                        bigMeshPath().c_str(), run->second, load->second, run->second / load->second);
+            // CPU times too: on a busy machine the wall times of the two runs
+            // suffer unequally.
+            const double cpu = m_cpuTimes.at(name), loadCpu = m_cpuTimes.at(load->first);
+            std::printf("%s on %s: over-segmentation %.1f ms / load %.1f ms = %.3f (goal <= 3); "
+                        "CPU %.1f ms / %.1f ms = %.3f\n",
+                        name, bigMeshPath().c_str(), run->second, load->second, run->second / load->second, cpu,
+                        loadCpu, cpu / loadCpu);
         }
     }
 
 private:
     std::map<std::string, double> m_times;
+    std::map<std::string, double> m_cpuTimes;
 };
 
 }  // namespace

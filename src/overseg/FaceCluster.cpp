@@ -15,6 +15,7 @@ namespace {
 
 struct AdjacencyEntry {
     int node;
+    float cost;     // merge priority of the pair, fixed while both clusters live
     double weight;  // summed weight of the border edges to that node
 };
 
@@ -147,43 +148,51 @@ int CFaceCluster::cluster(std::vector<int>& labels)
     arena.resize(arenaSize);
     arena.reserve(arenaSize * 2);
 
-    // Candidates ordered by cost, then the larger a, then the larger b; each
-    // (a, b) with a < b. Stale ones (a cluster already merged) are skipped
-    // when they come up, or swept out together (below).
+    // Candidates are keyed by cost, then the larger a, then the larger b
+    // (a < b), and come out largest first. The queue does not hold every
+    // adjacent pair: each cluster enters it with its own best pair, which
+    // bounds all its other pairs from above. A popped pair of two live
+    // clusters is therefore the best pair overall; a stale one (a cluster
+    // already merged) is skipped, and a live cluster it belonged to enters
+    // again with its current best pair. The merge order is the same as with
+    // every pair in the queue, with far fewer keys to move.
     CandidateHeap heap;
-    heap.reserve(static_cast<std::size_t>(mesh->m_nEdges) + static_cast<std::size_t>(maxMerges));
-    auto candidate = [&](int a, int b, double W) {
-        return CandidateHeap::pack(a, b, static_cast<float>(mergeCost(W, nodes[a].area, nodes[b].area)));
+    heap.reserve(static_cast<std::size_t>(F) + static_cast<std::size_t>(maxMerges));
+    auto pairKey = [](int u, int x, float cost) {
+        return u < x ? CandidateHeap::pack(u, x, cost) : CandidateHeap::pack(x, u, cost);
+    };
+    auto pushBestPair = [&](int u) {
+        const Node& node = nodes[u];
+        if (node.adjSize == 0)
+            return;
+        const AdjacencyEntry* list = arena.data() + node.adjBegin;
+        CandidateHeap::Key best = pairKey(u, list[0].node, list[0].cost);
+        for (int i = 1; i < node.adjSize; ++i)
+            best = std::max(best, pairKey(u, list[i].node, list[i].cost));
+        heap.push(best);
+    };
+    auto costOf = [&](int u, int x, double W) {
+        return static_cast<float>(mergeCost(W, nodes[u].area, nodes[x].area));
     };
     for (int i = 0; i < mesh->m_nEdges; ++i) {
         const Tri::CEdge& e = mesh->m_pEdges[i];
         if (!isInnerEdge(e))
             continue;
         const double w = vfEdgeWeight[i];
+        const float cost = costOf(e.m_tIdx[0], e.m_tIdx[1], w);
         for (int j = 0; j < 2; ++j) {
             const int x = e.m_tIdx[j];
             const int y = e.m_tIdx[1 - j];
             Node& node = nodes[x];
-            arena[node.adjBegin + node.adjSize++] = {y, w};
-            if (x < y)
-                heap.append(candidate(x, y, w));
+            arena[node.adjBegin + node.adjSize++] = {y, cost, w};
         }
     }
-    heap.heapify();
-
-    // Most candidates go stale before they come up. Once the heap holds
-    // more than twice as many keys as there are live pairs, the stale ones
-    // are dropped in one sweep instead of being popped one by one.
-    std::size_t adjacencyEntries = arenaSize;  // over the active nodes: twice the live pairs
-    auto isLive = [&](CandidateHeap::Key key) {
-        return active[CandidateHeap::firstOf(key)] && active[CandidateHeap::secondOf(key)];
-    };
+    for (int t = 0; t < F; ++t)
+        pushBestPair(t);
 
     std::vector<int> neighbours;
     int merges = 0;
     for (; merges < maxMerges; ++merges) {
-        if (heap.size() > adjacencyEntries + 4096)
-            heap.dropIf(isLive);
         int a = -1, b = -1;
         while (!heap.empty()) {
             const CandidateHeap::Key top = heap.pop();
@@ -193,6 +202,10 @@ int CFaceCluster::cluster(std::vector<int>& labels)
                 b = y;
                 break;
             }
+            if (active[x])
+                pushBestPair(x);
+            else if (active[y])
+                pushBestPair(y);
         }
         if (a < 0)
             break;  // no adjacent pair left: the mesh has more pieces than K
@@ -216,7 +229,6 @@ int CFaceCluster::cluster(std::vector<int>& labels)
                 neighbours.push_back(arena[nb.adjBegin + i].node);
         std::sort(neighbours.begin(), neighbours.end());
         neighbours.erase(std::unique(neighbours.begin(), neighbours.end()), neighbours.end());
-        adjacencyEntries -= na.adjSize + nb.adjSize;
 
         // The merged node takes over a's or b's slice when it is large
         // enough, else a new one at the end of the arena.
@@ -248,13 +260,12 @@ int CFaceCluster::cluster(std::vector<int>& labels)
                 else
                     list[kept++] = list[i];
             }
-            adjacencyEntries -= nn.adjSize - kept;
-            list[kept++] = {m, W};  // fits: at least one entry was removed
+            const float cost = costOf(n, m, W);
+            list[kept++] = {m, cost, W};  // fits: at least one entry was removed
             nn.adjSize = kept;
-            arena[nm.adjBegin + nm.adjSize++] = {n, W};
-            adjacencyEntries += 2;
-            heap.push(candidate(n, m, W));
+            arena[nm.adjBegin + nm.adjSize++] = {n, cost, W};
         }
+        pushBestPair(m);
     }
 
     int label = 0;
