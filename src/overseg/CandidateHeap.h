@@ -7,10 +7,6 @@
 // levels, few cache misses per pop), popped by walking the larger children
 // down to a leaf first, which keeps the millions of pushes and pops of a
 // large mesh cheap.
-//
-// Stale candidates may be dropped in bulk (dropIf) instead of one pop at a
-// time; since keys are totally ordered, the order in which the live ones
-// come out does not change.
 
 #include <cstdint>
 #include <cstdlib>
@@ -92,19 +88,6 @@ public:
         }
         siftUp(hole, last);
         return top;
-    }
-
-    // Drops every key for which isLive(key) is false and restores the heap
-    // order. The keys that stay come out in the same order as before.
-    template <class IsLive>
-    void dropIf(IsLive isLive)
-    {
-        std::size_t kept = 0;
-        for (std::size_t i = 0; i < m_size; ++i)
-            if (isLive(at(i)))
-                at(kept++) = at(i);
-        m_size = kept;
-        heapify();
     }
 
 private:
