@@ -101,8 +101,10 @@ bool CTriMesh::SaveModel(const char* path, int format)
         return false;
     }
     std::FILE* file = std::fopen(path, "w");
-    if (!file)
+    if (!file) {
+        std::fprintf(stderr, "Unable to write file %s\n", path);
         return false;
+    }
     for (int i = 0; i < m_nVertices; ++i) {
         const Vector3& p = m_pVertices[i].m_position;
         std::fprintf(file, "v %f %f %f\n", p.x, p.y, p.z);
@@ -111,8 +113,13 @@ bool CTriMesh::SaveModel(const char* path, int format)
         const int* v = m_pTriangles[i].m_vIdx;
         std::fprintf(file, "f %d %d %d\n", v[0] + 1, v[1] + 1, v[2] + 1);
     }
+    // A failed write (a full disk) is a failed save, not a silent success.
     const bool written = !std::ferror(file);
-    return std::fclose(file) == 0 && written;
+    if (std::fclose(file) != 0 || !written) {
+        std::fprintf(stderr, "Unable to write file %s\n", path);
+        return false;
+    }
+    return true;
 }
 
 // Frees the three arrays (each record frees its own lists) and zeroes the

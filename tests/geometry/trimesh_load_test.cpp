@@ -170,7 +170,16 @@ TEST(TriMeshModel, SaveWritesNormalisedObjText)
                         1e-6f);
     for (int k = 0; k < 3; ++k)
         EXPECT_EQ(again.m_pTriangles[0].m_vIdx[k], k);
-    EXPECT_FALSE(mesh.SaveModel(dir.file("no/such/folder/x.obj").c_str(), kFormatObj));
+    const std::string unreachable = dir.file("no/such/folder/x.obj");
+    testing::internal::CaptureStderr();
+    EXPECT_FALSE(mesh.SaveModel(unreachable.c_str(), kFormatObj));
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "Unable to write file " + unreachable + "\n");
+    // A device that is always full: the write fails, and so does the save.
+    if (std::filesystem::exists("/dev/full")) {
+        testing::internal::CaptureStderr();
+        EXPECT_FALSE(mesh.SaveModel("/dev/full", kFormatObj));
+        EXPECT_EQ(testing::internal::GetCapturedStderr(), "Unable to write file /dev/full\n");
+    }
 }
 
 // Only OBJ can be written; asking for another format must not empty the
