@@ -14,6 +14,15 @@ bool CCoSeg::saveLearningLabel(const Tri::CTriMesh* mesh, const std::string& pat
     int largest = 0;
     for (int i = 0; i < F; ++i)
         largest = std::max(largest, mesh->m_pTriangles[i].m_label);
+    // One line pair per label up to the largest: a label beyond the triangle
+    // count can only come from a corrupt file and would write a line pair
+    // for every number below it.
+    if (largest >= std::max(F, 1)) {
+        std::printf("  $$ ERROR: label %d is beyond the %d triangles of the model; %s not written!\n", largest, F,
+                    path.c_str());
+        std::fflush(stdout);
+        return false;
+    }
     // Triangles grouped by label, ascending index within each label;
     // triangles without a label (-1) are listed nowhere.
     std::vector<int> start(static_cast<std::size_t>(largest) + 2, 0);

@@ -106,6 +106,19 @@ TEST(LearningLabel, EveryLabelUpToTheLargestWithOneBasedIndices)
               "label = 0\n2 3 6 8 \nlabel = 1\n\nlabel = 2\n1 4 5 \n");
 }
 
+TEST(LearningLabel, CorruptLabelBeyondTheTriangleCountWritesNothing)
+{
+    TempDir dir;
+    Tri::CTriMesh mesh;
+    build(mesh, fourQuads());
+    setLabels(mesh, {0, 0, 1, 1, 2000000000, 0, 0, 0});
+    CCoSeg coSeg;
+    CaptureStdout();
+    EXPECT_FALSE(coSeg.saveLearningLabel(&mesh, dir.file("m_labels.txt")));
+    EXPECT_NE(GetCapturedStdout().find("$$ ERROR"), std::string::npos);
+    EXPECT_FALSE(std::filesystem::exists(dir.file("m_labels.txt")));
+}
+
 TEST(ModelNames, OneTabSeparatedLinePerEntry)
 {
     TempDir dir;
