@@ -51,10 +51,16 @@ void overSegmentOne(Tri::CTriMesh& mesh, int requested, int boundaryOption, bool
     overSeg.setBoundaryOption(boundaryOption);
     overSeg.setRefine(refine);
     overSeg.compute(k, labels);
-    if (k < requested && !refine && requested <= mesh.m_nTriangles)
-        result.note += (result.note.empty() ? "" : "\n") + mesh.m_fileName + ": " + std::to_string(k) +
-                       " patches formed of " + std::to_string(requested) +
-                       " requested (the mesh has more separate pieces)";
+    // Not failures, but worth telling a front end that shows notes: the
+    // count reached is also the one in the file name and the console.
+    std::string why;
+    if (requested > mesh.m_nTriangles)
+        why = "the mesh has only " + std::to_string(mesh.m_nTriangles) + " triangles";
+    else if (k > requested)
+        why = "the mesh has more separate pieces than that";
+    if (!why.empty())
+        result.note += (result.note.empty() ? "" : "\n") + mesh.m_fileName + ": " + std::to_string(requested) +
+                       " patches requested, " + std::to_string(k) + " formed (" + why + ")";
 
     const std::string path = IO::DropLastChars(mesh.m_filePath, 4) + "_" + std::to_string(k) + ".txt";
     if (!overSeg.saveResult(path))

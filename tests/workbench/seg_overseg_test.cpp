@@ -124,9 +124,12 @@ TEST_F(OverSegCommand, SeveralPiecesStopAtTheCountReached)
     load(writeModel("two.off", segtest::twoTetrahedra()));
     OverSegOptions options;
     options.numPatches = "1";
-    const std::string out = console([&] { cmdOverSegCompute(wb, options); });
+    SegCommandResult result;
+    const std::string out = console([&] { result = cmdOverSegCompute(wb, options); });
     EXPECT_NE(out.find("# current patches = 2\n"), std::string::npos);
     EXPECT_TRUE(exists("two_2.txt"));
+    EXPECT_TRUE(result.ok);
+    EXPECT_EQ(result.note, "two: 1 patches requested, 2 formed (the mesh has more separate pieces than that)");
 }
 
 }  // namespace
