@@ -155,6 +155,27 @@ private slots:
         QCOMPARE(render->actions().last(), action("act_view_resetcamera"));
     }
 
+    void everyIconIsInTheBundle()
+    {
+        const char* names[] = {"file_open.png", "file_save.png", "file_clear_all_models.png", "file_exit.png",
+                               "edit_sel_object.png", "edit_sel_clean.png", "edit_sel_vert.png",
+                               "edit_sel_face.png", "rendermode_points.png", "rendermode_wire.png",
+                               "rendermode_hline.png", "rendermode_fline.png", "rendermode_flat.png",
+                               "rendermode_smooth.png", "rendermode_lightoff.png", "rendermode_lighton.png",
+                               "render_bbox.png", "view_backward.png", "view_forward.png", "camera.png",
+                               "view_set_bkg_col.png", "view_options.png", "Plexo.png", "qt_logo.png"};
+        for (const char* name : names) {
+            const QImage image(QStringLiteral(":/mainwindow/Resources/Icons/") + QLatin1String(name));
+            QVERIFY2(!image.isNull(), name);
+            QVERIFY2(image.width() >= 32 && image.height() >= 32, name);
+        }
+        // Actions show them.
+        for (const char* name : {"act_file_open_trimesh", "act_render_smooth", "act_view_resetcamera",
+                                 "act_help_about_qt"})
+            QVERIFY2(!action(name)->icon().pixmap(QSize(32, 32)).isNull(), name);
+        QVERIFY(action("act_edit_sel_single")->icon().isNull());
+    }
+
     void loadingSetsTitleAndEnablesMenus()
     {
         m_window->openTriMeshFiles({writeTetrahedronOff(dir(), "tetra.off")});
