@@ -255,6 +255,43 @@ GeoMesh::BuildResult GeoMesh::Build(const std::vector<double>& coords,
             edge.va()->m_saddleOrBoundary = true;
             edge.vb()->m_saddleOrBoundary = true;
         }
+
+    // Fans: a vertex's faces joined through the edges at the vertex. Each
+    // edge with two faces joins them; n faces with fewer than n-1 joins that
+    // merge groups form several fans (counted with a small union-find).
+    std::vector<unsigned> group;
+    for (GeoVertex& v : m_vertices) {
+        const unsigned n = v.m_adjFaces.size();
+        if (n < 2)
+            continue;
+        group.resize(n);
+        for (unsigned k = 0; k < n; ++k)
+            group[k] = k;
+        auto find = [&](unsigned k) {
+            while (group[k] != k)
+                k = group[k] = group[group[k]];
+            return k;
+        };
+        auto indexOf = [&](const GeoFace* f) {
+            for (unsigned k = 0; k < n; ++k)
+                if (v.m_adjFaces[k] == f)
+                    return k;
+            return 0u;
+        };
+        unsigned fans = n;
+        for (unsigned k = 0; k < v.m_adjEdges.size(); ++k) {
+            const GeoEdge* e = v.m_adjEdges[k];
+            if (e->IsBoundary())
+                continue;
+            const unsigned a = find(indexOf(e->AdjacentFaces()[0]));
+            const unsigned b = find(indexOf(e->AdjacentFaces()[1]));
+            if (a != b) {
+                group[a] = b;
+                --fans;
+            }
+        }
+        v.m_joinsSeveralFans = fans > 1;
+    }
     return BuildResult::Ok;
 }
 

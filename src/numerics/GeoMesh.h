@@ -67,6 +67,9 @@ public:
     double z() const { return m_xyz[2]; }
     const double* xyz() const { return m_xyz; }
     bool SaddleOrBoundary() const { return m_saddleOrBoundary; }
+    // True when the vertex's faces form more than one fan (groups joined
+    // through edges at the vertex): the fans touch only at this vertex.
+    bool JoinsSeveralFans() const { return m_joinsSeveralFans; }
 
     double DistanceTo(const double* p) const
     {
@@ -79,6 +82,7 @@ private:
     friend class GeoMesh;
     double m_xyz[3] = {0.0, 0.0, 0.0};
     bool m_saddleOrBoundary = false;
+    bool m_joinsSeveralFans = false;
 };
 
 class GeoEdge : public GeoElement {

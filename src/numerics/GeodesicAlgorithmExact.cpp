@@ -197,6 +197,13 @@ void GeodesicAlgorithmExact::PropagateWindow(GeoWindow* w)
     const bool turnRight = edge->vb()->SaddleOrBoundary();
     WindowCandidate c[2];
 
+    // Windows cross from face to face over edges only; where fans touch at a
+    // single vertex, the vertex carries the distance over.
+    if (firstWindow && edge->va()->JoinsSeveralFans())
+        SpreadFromVertex(edge->va(), w->Signal(0.0), w->source);
+    if (lastWindow && edge->vb()->JoinsSeveralFans())
+        SpreadFromVertex(edge->vb(), w->Signal(L), w->source);
+
     for (unsigned i = 0; i < edge->AdjacentFaces().size(); ++i) {
         if (!edge->IsBoundary() && i == w->direction)
             continue;  // never back into the face the window came from
@@ -224,6 +231,24 @@ void GeodesicAlgorithmExact::PropagateWindow(GeoWindow* w)
             ConstructPropagated(target->va() != edge->vb(), target, face, c, n, w);
             UpdateListAndQueue(target, c, n);
         }
+    }
+}
+
+void GeodesicAlgorithmExact::SpreadFromVertex(const GeoVertex* v, double d, unsigned source)
+{
+    for (unsigned k = 0; k < v->AdjacentEdges().size(); ++k) {
+        const GeoEdge* e = v->AdjacentEdges()[k];
+        WindowCandidate c;
+        c.start = 0.0;
+        c.stop = e->length();
+        c.d = d;
+        c.px = e->va() == v ? 0.0 : e->length();
+        c.py = 0.0;
+        c.edge = e;
+        c.source = source;
+        // Not a window straight from a source: traced paths go through v.
+        c.direction = GeoWindow::UNDEFINED_DIRECTION;
+        UpdateListAndQueue(e, &c, 1);
     }
 }
 

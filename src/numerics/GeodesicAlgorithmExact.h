@@ -53,6 +53,9 @@ private:
     void Reset();
     void SeedSources();
     void PropagateWindow(GeoWindow* w);
+    // A vertex where fans of faces meet only at the vertex passes distance
+    // d on to every edge at it, as a pseudo-source of its own.
+    void SpreadFromVertex(const GeoVertex* v, double d, unsigned source);
     // Candidates on the edge at angle `alpha` from the window's edge, in the
     // frame whose origin is the shared vertex (the window given in that
     // frame as [begin, end] with its pseudo-source and distance).

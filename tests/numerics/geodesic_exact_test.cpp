@@ -357,3 +357,40 @@ TEST(ExactDegenerate, SliversAndCoincidentVerticesStaySane)
         }
     }
 }
+
+// Two fans that touch only at one vertex: paths pass through that vertex,
+// as they do along the edges for Dijkstra.
+TEST(ExactFans, DistanceCrossesVertexJoiningTwoFans)
+{
+    FlatMesh m;
+    m.add(0, 0, 0);                                  // the shared vertex
+    m.add(1, 0, 0), m.add(1, 1, 0), m.add(0.5, 1.5, 0);  // fan 1: faces 0, 1
+    m.add(-1, 0, 0.5), m.add(-1, -1, 0.2);              // fan 2: face 2
+    m.face(0, 1, 2), m.face(0, 2, 3), m.face(0, 4, 5);
+    GeoMesh mesh;
+    ASSERT_EQ(mesh.Build(m.coords, m.faces), GeoMesh::BuildResult::Ok);
+    EXPECT_TRUE(mesh.Vertices()[0].JoinsSeveralFans());
+    for (unsigned v = 1; v < 6; ++v)
+        EXPECT_FALSE(mesh.Vertices()[v].JoinsSeveralFans()) << v;
+    GeodesicAlgorithmExact exact(&mesh);
+    GeodesicAlgorithmDijkstra dijkstra(&mesh);
+    for (unsigned s : {1u, 3u, 5u}) {
+        const std::vector<double> e = distancesFrom(exact, mesh, s);
+        const std::vector<double> g = distancesFrom(dijkstra, mesh, s);
+        for (unsigned k = 0; k < 6; ++k) {
+            const bool sameFan = (s < 4) == (k < 4) || k == 0;
+            const double expected = sameFan ? geofix::distance3(m.vertex(s), m.vertex(k))
+                                            : geofix::distance3(m.vertex(s), m.vertex(0)) +
+                                                  geofix::distance3(m.vertex(0), m.vertex(k));
+            EXPECT_NEAR(e[k], expected, 1e-12) << s << " -> " << k;
+            EXPECT_LE(e[k], g[k] + 1e-12);
+        }
+        // The traced path from the other fan runs through the shared vertex.
+        const unsigned target = s < 4 ? 5 : 2;
+        std::vector<GeoPoint> path;
+        exact.TracePath(GeoPoint(&mesh.Vertices()[target]), path);
+        ASSERT_GE(path.size(), 3u);
+        EXPECT_NEAR(pathLength(path), e[target], 1e-12);
+        EXPECT_EQ(path.back().BaseElement(), &mesh.Vertices()[s]);
+    }
+}
