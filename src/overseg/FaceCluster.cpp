@@ -155,21 +155,35 @@ int CFaceCluster::cluster(std::vector<int>& labels)
     // clusters is therefore the best pair overall; a stale one (a cluster
     // already merged) is skipped, and a live cluster it belonged to enters
     // again with its current best pair. The merge order is the same as with
-    // every pair in the queue, with far fewer keys to move.
+    // every pair in the queue, with far fewer keys to move. (Keys of live
+    // pairs never change: a pair's weight and areas stay as they are until
+    // one of its clusters is merged.)
     CandidateHeap heap;
     heap.reserve(static_cast<std::size_t>(F) + static_cast<std::size_t>(maxMerges));
     auto pairKey = [](int u, int x, float cost) {
         return u < x ? CandidateHeap::pack(u, x, cost) : CandidateHeap::pack(x, u, cost);
     };
+    // The key each cluster last entered with. A pair that is the best of
+    // both its clusters needs to be queued once: the other cluster's entry
+    // already stands for it.
+    std::vector<CandidateHeap::Key> queuedKey(nodeCount, 0);
     auto pushBestPair = [&](int u) {
         const Node& node = nodes[u];
         if (node.adjSize == 0)
             return;
         const AdjacencyEntry* list = arena.data() + node.adjBegin;
+        int partner = list[0].node;
         CandidateHeap::Key best = pairKey(u, list[0].node, list[0].cost);
-        for (int i = 1; i < node.adjSize; ++i)
-            best = std::max(best, pairKey(u, list[i].node, list[i].cost));
-        heap.push(best);
+        for (int i = 1; i < node.adjSize; ++i) {
+            const CandidateHeap::Key key = pairKey(u, list[i].node, list[i].cost);
+            if (best < key) {
+                best = key;
+                partner = list[i].node;
+            }
+        }
+        queuedKey[u] = best;
+        if (queuedKey[partner] != best)
+            heap.push(best);
     };
     auto costOf = [&](int u, int x, double W) {
         return static_cast<float>(mergeCost(W, nodes[u].area, nodes[x].area));
