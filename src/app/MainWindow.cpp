@@ -1,6 +1,7 @@
-// MainWindow: construction in order (form, workbench, view, connections,
-// panel), destruction, the close question, and the refresh of title, enabled
-// controls and render check marks after a model is loaded or switched.
+// MainWindow: construction in order (form, workbench, view, connections of
+// actions and panel buttons), destruction, the close question, and the
+// refresh of title, enabled controls and render check marks after a model is
+// loaded or switched.
 #include "app/MainWindow.h"
 
 #include "app/AppResources.h"
@@ -45,6 +46,9 @@ MainWindow::MainWindow(QWidget* parent, Qt::WindowFlags flags) : QMainWindow(par
     // 4. Actions; the model controls wait for a model.
     connectActions();
     setModelControlsEnabled(false);
+
+    // 5. The panel's buttons.
+    connectPanel();
 }
 
 MainWindow::~MainWindow()

@@ -15,14 +15,16 @@
 
 #include <memory>
 
+class CoSegPanel;
 class GLArea;
 class QAction;
-class QCheckBox;
 class QCloseEvent;
 class QDockWidget;
 class QMenu;
 class QToolBar;
 class Workbench;
+struct SegCommandResult;
+struct SegViewHooks;
 
 class MainWindow : public QMainWindow {
     Q_OBJECT
@@ -33,6 +35,8 @@ public:
 
     GLArea* glArea() const { return m_glArea; }
     Workbench& workbench() const { return *m_workbench; }
+    // The "Co-Segmentation" dock's widgets.
+    CoSegPanel* panel() const { return m_panel; }
 
     // The file commands without their dialogs.
     void openTriMeshFiles(const QStringList& files);
@@ -41,6 +45,19 @@ public:
 
     // The panel's "Save Model in OBJ" option.
     bool saveModelInObj() const;
+
+    // The segmentation commands that ask for files, without their dialogs
+    // (the panel's options are read as the buttons would read them). The
+    // single-model ones do nothing without a valid current mesh; an empty
+    // name or list does nothing.
+    void loadPatchFile(const QString& fileName);
+    void loadPatchSegFile(const QString& fileName);
+    void saveTriSegTo(const QString& fileName);
+    void loadModelsWithPatch(const QStringList& files);
+    void loadModelsWithPatchSeg(const QStringList& files);
+    void loadTriSegFiles(const QStringList& files);
+    void changePtchIdxFiles(const QStringList& files);
+    void changeSegIdxFiles(const QStringList& files);
 
     // Title, enabled menus and mesh-only actions for the current model, then
     // its render check marks and lighting. Commands that load or switch
@@ -89,6 +106,39 @@ public slots:
 
     void help_about_plexo();
 
+    // The panel's commands (MainWindowSegSlots.cpp, MainWindowSegBatchSlots.cpp).
+    void overseg_compute();
+    void coseg_loadPatch();
+    void coseg_loadPatchSeg();
+    void coseg_savePatchSeg();
+    void coseg_saveTriSeg();
+    void coseg_loadModelWithPatch();
+    void coseg_loadModelWithPatchSeg();
+    void coseg_loadTriSeg();
+    void coseg_saveTriSegAuto();
+    void coseg_saveSegGraphAuto();
+    void coseg_saveLearningLabel();
+    void coseg_saveModelNames();
+    void coseg_changePtchIdx();
+    void coseg_changeSegIdx();
+
+    // Panel commands still to come (MainWindowPendingSlots.cpp).
+    void overseg_map();
+    void coseg_refine_boundary();
+    void coseg_changeAxis();
+    void coseg_changeOrient();
+    void coseg_calcStdFeature();
+    void coseg_calcPtchFeature();
+    void coseg_autoCalcFeature();
+    void coseg_loadTriFeature();
+    void coseg_loadVrtFeature();
+    void dalign_loadData();
+    void dalign_alignData();
+    void dalign_saveData();
+    void cvt_load_smp_pts();
+    void cvt_save_file_for_cvt();
+    void coseg_render_saveFiles();
+
 protected:
     // Asks "Do you want to leave?" and closes only on Yes.
     void closeEvent(QCloseEvent* event) override;
@@ -100,6 +150,12 @@ private:
     void createToolBars();
     void connectActions();
     void createCoSegPanel();
+    void connectPanel();
+
+    // Segmentation commands: the view hooks a command calls while it runs
+    // (refresh the window, repaint), and the refresh after it returned.
+    SegViewHooks segViewHooks();
+    void afterSegCommand(const SegCommandResult& result);
 
     // Menus, tool bar and actions that need a model to make sense.
     void setModelControlsEnabled(bool enabled);
@@ -109,6 +165,7 @@ private:
 
     std::unique_ptr<Workbench> m_workbench;
     GLArea* m_glArea = nullptr;
+    CoSegPanel* m_panel = nullptr;
 
 public:
     // The form's objects, named as their object names.
@@ -163,5 +220,4 @@ public:
     QToolBar* ToolBar_File = nullptr;
     QToolBar* ToolBar_Render = nullptr;
     QDockWidget* dWidget_CoSeg = nullptr;
-    QCheckBox* cB_SaveModel = nullptr;
 };

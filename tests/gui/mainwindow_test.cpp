@@ -2,6 +2,7 @@
 // the model list, the open commands' suffix rule, Clear All Models, render
 // check marks per model, the Edit options, saving, the leave question, and
 // the form's actions and tool bars.
+#include "app/CoSegPanel.h"
 #include "app/MainWindow.h"
 #include "gui/support/GuiTestSupport.h"
 #include "view/GLArea.h"
@@ -433,7 +434,7 @@ private slots:
 
     void saveModelInObjWritesBesideTheInput()
     {
-        m_window->cB_SaveModel->setChecked(true);
+        m_window->panel()->cB_SaveModel->setChecked(true);
         const QString input = writeCubeOff(dir(), "box.off");
         QString console;
         {
