@@ -204,9 +204,30 @@ int CFaceCluster::cluster(std::vector<int>& labels)
     for (int t = 0; t < F; ++t)
         pushBestPair(t);
 
+    // Merged clusters often need a longer slice than either of theirs; the
+    // slices left behind are reclaimed by packing the live ones together
+    // once they fill less than half of the arena.
+    std::size_t liveSlots = arenaSize;
+    auto packArena = [&](int usedNodes) {
+        std::vector<AdjacencyEntry> packed;
+        packed.reserve(2 * liveSlots);
+        for (int u = 0; u < usedNodes; ++u) {
+            if (!active[u])
+                continue;
+            Node& node = nodes[u];
+            const std::size_t begin = packed.size();
+            packed.insert(packed.end(), arena.begin() + node.adjBegin,
+                          arena.begin() + node.adjBegin + node.adjCapacity);
+            node.adjBegin = begin;
+        }
+        arena.swap(packed);
+    };
+
     std::vector<int> neighbours;
     int merges = 0;
     for (; merges < maxMerges; ++merges) {
+        if (arena.size() > 2 * liveSlots + 65536)
+            packArena(F + merges);
         int a = -1, b = -1;
         while (!heap.empty()) {
             const CandidateHeap::Key top = heap.pop();
@@ -258,6 +279,8 @@ int CFaceCluster::cluster(std::vector<int>& labels)
             nm.adjCapacity = needed + needed / 2;
             arena.resize(arena.size() + nm.adjCapacity);
         }
+        liveSlots += nm.adjCapacity;
+        liveSlots -= na.adjCapacity + nb.adjCapacity;
         na.adjSize = nb.adjSize = 0;
         na.adjCapacity = nb.adjCapacity = 0;
         na.firstFace = na.lastFace = nb.firstFace = nb.lastFace = -1;

@@ -156,6 +156,12 @@ INSTANTIATE_TEST_SUITE_P(
                                                     return 0.8f * std::sin(0.9f * i) * std::cos(0.7f * j);
                                                 })},
                       ReferenceCase{"Steps", heightField(10, 10, [](int i, int j) { return float((i / 3 + j / 4) % 2); })},
+                      // large enough for the adjacency storage to be repacked
+                      ReferenceCase{"LargeWaves",
+                                    heightField(150, 150,
+                                                [](int i, int j) {
+                                                    return 3.0f * std::sin(0.15f * i) + 2.0f * std::cos(0.21f * j);
+                                                })},
                       ReferenceCase{"TwoPieces", segtest::twoTetrahedra()},
                       ReferenceCase{"Cube", segtest::cube()}),
     [](const auto& info) { return std::string(info.param.name); });
