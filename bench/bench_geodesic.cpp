@@ -30,6 +30,7 @@
 #endif
 
 #include <chrono>
+#include <ctime>
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
@@ -98,7 +99,8 @@ std::unique_ptr<Tri::CTriMesh> loadMesh(const std::vector<std::string>& names, i
 }
 
 struct Timing {
-    double plexo = 0, peer = 0;
+    double plexo = 0, peer = 0;        // wall-clock seconds
+    double plexoCpu = 0, peerCpu = 0;  // processor seconds of the whole process
 };
 std::map<std::string, Timing> g_timings;
 std::map<std::string, std::string> g_notes;
@@ -106,6 +108,11 @@ std::map<std::string, std::string> g_notes;
 double seconds(std::chrono::steady_clock::time_point since)
 {
     return std::chrono::duration<double>(std::chrono::steady_clock::now() - since).count();
+}
+
+double cpuSeconds(std::clock_t since)
+{
+    return static_cast<double>(std::clock() - since) / CLOCKS_PER_SEC;
 }
 
 // ---------------------------------------------------------------- all pairs
@@ -128,6 +135,7 @@ void BM_Form2_Plexo(benchmark::State& state)
     AllPairsData& d = allPairs();
     for (auto _ : state) {
         const auto t0 = std::chrono::steady_clock::now();
+        const std::clock_t c0 = std::clock();
         CGeodesicDist gd(d.mesh.get());
         gd.SetAlgorithmType(1);
         if (gd.Init() != 0) {
@@ -137,6 +145,7 @@ void BM_Form2_Plexo(benchmark::State& state)
         d.lower.clear();
         gd.BuildGeoDistMatrix(d.lower);
         g_timings["all pairs"].plexo = seconds(t0);
+        g_timings["all pairs"].plexoCpu = cpuSeconds(c0);
     }
     state.counters["vertices"] = d.mesh->m_nVertices;
     g_notes["all pairs"] = d.label + ", " + std::to_string(d.mesh->m_nVertices) + " vertices";
@@ -159,6 +168,7 @@ void BM_AllPairs_BoostGraph(benchmark::State& state)
     geo.Build(coords, faces);
     for (auto _ : state) {
         const auto t0 = std::chrono::steady_clock::now();
+        const std::clock_t c0 = std::clock();
         Graph g(geo.Vertices().size());
         for (const geodesic::GeoEdge& e : geo.Edges())
             boost::add_edge(e.va()->id(), e.vb()->id(), e.length(), g);
@@ -174,6 +184,7 @@ void BM_AllPairs_BoostGraph(benchmark::State& state)
             benchmark::DoNotOptimize(dist.data());
         }
         g_timings["all pairs"].peer = seconds(t0);
+        g_timings["all pairs"].peerCpu = cpuSeconds(c0);
         state.counters["max_rel_diff"] = mismatch;
     }
 }
@@ -278,8 +289,10 @@ int main(int argc, char** argv)
     const Timing& all = g_timings["all pairs"];
     if (all.plexo > 0 && all.peer > 0)
         std::printf("All pairs (%s): form 2 %.2f s, Boost Graph dijkstra from every vertex %.2f s: "
-                    "%.2fx faster (target 3.5x)\n",
-                    g_notes["all pairs"].c_str(), all.plexo, all.peer, all.peer / all.plexo);
+                    "%.2fx faster (target 3.5x)\n"
+                    "  processor time: form 2 %.2f s on all cores, Boost Graph %.2f s: %.2fx less work\n",
+                    g_notes["all pairs"].c_str(), all.plexo, all.peer, all.peer / all.plexo, all.plexoCpu,
+                    all.peerCpu, all.peerCpu / all.plexoCpu);
     const Timing& ex = g_timings["exact"];
     if (ex.plexo > 0 && ex.peer > 0)
         std::printf("Exact single source (%s): %.3f s, CGAL Surface_mesh_shortest_path %.3f s: "
