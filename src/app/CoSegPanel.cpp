@@ -1,3 +1,6 @@
+// The co-segmentation panel's widgets: the "I/O" group above the tab widget
+// with the tabs "Co-Seg", "Features", "Others" and "CVT", built with layouts
+// in the order and grouping of the panel's tables.
 #include "app/CoSegPanel.h"
 
 #include <QCheckBox>
@@ -8,6 +11,8 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTabWidget>
 #include <QVBoxLayout>
 
@@ -91,9 +96,11 @@ bool CoSegPanel::isChecked(const QCheckBox* box)
 CoSegPanel::CoSegPanel(QWidget* parent) : QWidget(parent)
 {
     setObjectName(QStringLiteral("dockWidgetContents"));
-    auto* layout = new QVBoxLayout(this);
-    layout->addWidget(buildIoGroup());
 
+    auto* blocks = new QWidget();
+    auto* layout = new QVBoxLayout(blocks);
+    layout->setContentsMargins(4, 4, 4, 4);
+    layout->addWidget(buildIoGroup());
     tW_Tools = named(new QTabWidget(), "tW_Tools");
     tW_Tools->addTab(buildCoSegTab(), tr("Co-Seg"));
     tW_Tools->addTab(buildFeaturesTab(), tr("Features"));
@@ -101,6 +108,18 @@ CoSegPanel::CoSegPanel(QWidget* parent) : QWidget(parent)
     tW_Tools->addTab(buildCvtTab(), tr("CVT"));
     tW_Tools->setCurrentIndex(0);
     layout->addWidget(tW_Tools, 1);
+
+    // The blocks need more height than the dock's minimum (and than a small
+    // window offers): they scroll vertically instead of being squeezed or
+    // forcing the dock taller than the window. The width always fits.
+    auto* scroll = named(new QScrollArea(), "sA_CoSeg");
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setWidgetResizable(true);
+    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    scroll->setWidget(blocks);
+    scroll->setMinimumWidth(blocks->minimumSizeHint().width() + scroll->verticalScrollBar()->sizeHint().width());
+    auto* outer = tight(new QVBoxLayout(this));
+    outer->addWidget(scroll);
 }
 
 QWidget* CoSegPanel::buildIoGroup()

@@ -71,7 +71,7 @@ void MainWindow::createCoSegPanel()
 void MainWindow::connectPanel()
 {
     // Connected by slot name, so that the connections name their slots
-    // (QObject::dumpObjectConnections shows them).
+    // (QObject::dumpObjectInfo shows them).
     const QMetaMethod clicked = QMetaMethod::fromSignal(&QAbstractButton::clicked);
     for (const ButtonSlot& row : kButtonSlots) {
         const int index = metaObject()->indexOfSlot(row.slot);
