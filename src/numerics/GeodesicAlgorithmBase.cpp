@@ -12,54 +12,48 @@ void GeodesicAlgorithmBase::SetStopConditions(const std::vector<GeoPoint>* stopP
 {
     m_maxPropagationDistance = maxDistance;
     m_stopVertices.clear();
-    const GeoPoint* first = m_pendingStopFirst;
-    const GeoPoint* last = m_pendingStopLast;
+    m_stopFirst = m_pendingStopFirst;
+    m_stopLast = m_pendingStopLast;
     m_pendingStopFirst = m_pendingStopLast = nullptr;
-    if (!first && stopPoints && !stopPoints->empty()) {
-        first = stopPoints->data();
-        last = first + stopPoints->size();
-    }
-    if (!first)
+    if (m_stopFirst || !stopPoints)
         return;
-    m_stopVertices.reserve(static_cast<size_t>(last - first));
-    std::vector<const GeoVertex*> seen;
-    for (const GeoPoint* p = first; p != last; ++p)
-        AddStopPoint(*p, seen);
+    m_stopVertices.reserve(stopPoints->size());
+    for (const GeoPoint& p : *stopPoints) {
+        const std::pair<const GeoVertex*, double> stop = StopPairOf(p);
+        if (stop.first)
+            m_stopVertices.push_back(stop);
+    }
 }
 
-void GeodesicAlgorithmBase::AddStopPoint(const GeoPoint& p, std::vector<const GeoVertex*>& seen)
+std::pair<const GeoVertex*, double> GeodesicAlgorithmBase::StopPairOf(const GeoPoint& p)
 {
     const GeoElement* base = p.BaseElement();
     if (!base)
-        return;  // a point on no element sees no vertex
+        return {nullptr, kInfinity};  // a point on no element sees no vertex
     if (p.type() == VERTEX) {  // the common case: the vertex itself
         const GeoVertex* v = static_cast<const GeoVertex*>(base);
-        m_stopVertices.emplace_back(v, p.DistanceTo(v));
-        return;
+        return {v, p.DistanceTo(v)};
     }
-    seen.clear();
+    const GeoVertex* seen[4];
+    unsigned n = 0;
     if (p.type() == EDGE) {
         const GeoEdge* e = static_cast<const GeoEdge*>(base);
-        seen.push_back(e->va());
-        seen.push_back(e->vb());
-        for (unsigned k = 0; k < e->AdjacentFaces().size(); ++k)
-            seen.push_back(e->AdjacentFaces()[k]->OppositeVertex(e));
+        seen[n++] = e->va();
+        seen[n++] = e->vb();
+        for (unsigned k = 0; k < e->AdjacentFaces().size() && n < 4; ++k)
+            seen[n++] = e->AdjacentFaces()[k]->OppositeVertex(e);
     } else if (p.type() == FACE) {
         const GeoFace* f = static_cast<const GeoFace*>(base);
         for (unsigned k = 0; k < 3; ++k)
-            seen.push_back(f->vertex(k));
+            seen[n++] = f->vertex(k);
     }
-    const GeoVertex* best = nullptr;
-    double bestDistance = kInfinity;
-    for (const GeoVertex* v : seen) {
-        const double d = p.DistanceTo(v);
-        if (d < bestDistance) {
-            bestDistance = d;
-            best = v;
-        }
+    std::pair<const GeoVertex*, double> best{nullptr, kInfinity};
+    for (unsigned k = 0; k < n; ++k) {
+        const double d = p.DistanceTo(seen[k]);
+        if (d < best.second)
+            best = {seen[k], d};
     }
-    if (best)
-        m_stopVertices.emplace_back(best, bestDistance);
+    return best;
 }
 
 void GeodesicAlgorithmBase::PrintStats()

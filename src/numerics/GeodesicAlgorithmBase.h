@@ -47,7 +47,9 @@ public:
         return d;
     }
     // RunPropagation with the stop points [first, last) of an existing
-    // array (the matrix builders reuse one array for every row).
+    // array, which must outlive the propagation (the matrix builders reuse
+    // one array for every row). They are read where the stop test needs
+    // them; StopVertices() stays empty.
     void RunPropagationToStops(const std::vector<GeoPoint>& sources, double maxDistance,
                                const GeoPoint* first, const GeoPoint* last)
     {
@@ -85,17 +87,21 @@ protected:
     template <class DistanceAtVertex>
     bool StopConditionsMet(double queueMin, unsigned& satisfied, DistanceAtVertex distanceAt) const
     {
+        const size_t count = m_stopFirst ? static_cast<size_t>(m_stopLast - m_stopFirst) : m_stopVertices.size();
         const bool radiusLimited = m_maxPropagationDistance < kInfinity;
-        if ((radiusLimited || m_stopVertices.empty()) && queueMin < m_maxPropagationDistance)
+        if ((radiusLimited || count == 0) && queueMin < m_maxPropagationDistance)
             return false;
-        while (satisfied < m_stopVertices.size()) {
-            const auto& stop = m_stopVertices[satisfied];
-            if (queueMin < distanceAt(stop.first) + stop.second)
+        for (; satisfied < count; ++satisfied) {
+            const std::pair<const GeoVertex*, double> stop =
+                m_stopFirst ? StopPairOf(m_stopFirst[satisfied]) : m_stopVertices[satisfied];
+            if (stop.first && queueMin < distanceAt(stop.first) + stop.second)
                 return false;
-            ++satisfied;
         }
         return true;
     }
+    // The vertex a stop point sees directly that is nearest to it, with its
+    // distance (null for a point on no element).
+    static std::pair<const GeoVertex*, double> StopPairOf(const GeoPoint& p);
 
     void StartTimer() { m_timerStart = std::chrono::steady_clock::now(); }
     // Wall-clock seconds (processor time would add up the worker threads).
@@ -113,11 +119,12 @@ protected:
     double m_reachedDistance = kInfinity;
 
 private:
-    void AddStopPoint(const GeoPoint& p, std::vector<const GeoVertex*>& seen);
 
     std::chrono::steady_clock::time_point m_timerStart;
     const GeoPoint* m_pendingStopFirst = nullptr;
     const GeoPoint* m_pendingStopLast = nullptr;
+    const GeoPoint* m_stopFirst = nullptr;  // stop points read in place
+    const GeoPoint* m_stopLast = nullptr;
 };
 
 }  // namespace geodesic
