@@ -8,9 +8,9 @@
 //
 // The queue keeps the entries in buckets of distance width w (1/1024 of the
 // longest graph edge or seed distance): a circular array of buckets for the
-// distances ahead, and a small heap for the bucket being served. Since
+// distances ahead, and the bucket being served kept sorted. Since
 // Dijkstra's keys never drop below the last one popped, bucket numbers
-// floor(d / w) never fall behind the served one, and the served bucket's heap
+// floor(d / w) never fall behind the served one, and the served bucket
 // pops by (distance, Node::TieBreakLess): nodes pop in exactly the order an
 // ordered set of the live nodes would give, whatever w is. A node whose
 // distance drops gets a new entry; the old one is recognised as outdated (its
@@ -77,9 +77,13 @@ protected:
         const double d = m_nodes[node].distance;
         const uint64_t bucket = static_cast<uint64_t>(d * m_inverseWidth);
         ++m_queued;
-        if (bucket <= m_servedBucket) {
-            m_served.push_back({d, node});
-            std::push_heap(m_served.begin(), m_served.end(), HeapOrder{this});
+        if (bucket <= m_servedBucket) {  // keep the served bucket sorted, first last
+            const QueueEntry e{d, node};
+            m_served.push_back(e);
+            size_t k = m_served.size() - 1;
+            for (; k > 0 && Precedes(m_served[k - 1], e); --k)
+                m_served[k] = m_served[k - 1];
+            m_served[k] = e;
             return;
         }
         const size_t slot = bucket & (kBucketCount - 1);
@@ -91,13 +95,12 @@ protected:
     // Removes and returns the first live node (QueuePrepareTop was true).
     unsigned QueuePop()
     {
-        const unsigned node = m_served.front().node;
-        std::pop_heap(m_served.begin(), m_served.end(), HeapOrder{this});
+        const unsigned node = m_served.back().node;
         m_served.pop_back();
         --m_queued;
         return node;
     }
-    double QueueTopDistance() const { return m_served.front().distance; }
+    double QueueTopDistance() const { return m_served.back().distance; }
     void QueueClear()
     {
         for (size_t slot = 0; slot < kBucketCount; ++slot)
@@ -147,7 +150,7 @@ protected:
     static constexpr double kWidthDivisor = 256.0;  // well below kBucketCount
     std::vector<std::vector<QueueEntry>> m_buckets;
     uint64_t m_bucketBits[kBucketCount / 64] = {};  // non-empty buckets
-    std::vector<QueueEntry> m_served;               // heap of the served bucket
+    std::vector<QueueEntry> m_served;               // served bucket, first entry last
     uint64_t m_servedBucket = 0;
     size_t m_queued = 0;  // entries, outdated ones included
     double m_longestWeight = 0.0;
@@ -222,7 +225,7 @@ void GeodesicAlgorithmGraphBase<Node>::RunPropagation(const std::vector<GeoPoint
         ++pops;
         const unsigned node = QueuePop();
         if (!m_served.empty())
-            Prefetch(m_served.front().node);  // the likely next node
+            Prefetch(m_served.back().node);  // the likely next node
         RelaxNeighbours(node);
     }
     m_reachedDistance = QueuePrepareTop() ? QueueTopDistance() : kInfinity;
@@ -234,8 +237,7 @@ bool GeodesicAlgorithmGraphBase<Node>::QueuePrepareTop()
 {
     constexpr size_t kWords = kBucketCount / 64;
     for (;;) {
-        while (!m_served.empty() && !IsLive(m_served.front())) {
-            std::pop_heap(m_served.begin(), m_served.end(), HeapOrder{this});
+        while (!m_served.empty() && !IsLive(m_served.back())) {
             m_served.pop_back();
             --m_queued;
         }
@@ -266,7 +268,7 @@ bool GeodesicAlgorithmGraphBase<Node>::QueuePrepareTop()
         }
         bucket.clear();
         m_bucketBits[slot / 64] &= ~(uint64_t(1) << (slot % 64));
-        std::make_heap(m_served.begin(), m_served.end(), HeapOrder{this});
+        std::sort(m_served.begin(), m_served.end(), HeapOrder{this});  // first entry last
     }
 }
 
