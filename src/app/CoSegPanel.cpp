@@ -16,6 +16,8 @@
 #include <QTabWidget>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 namespace {
 
 template <class W>
@@ -25,9 +27,18 @@ W* named(W* widget, const char* objectName)
     return widget;
 }
 
+// The dock may get as narrow as 250 pixels, and rows hold up to three
+// buttons: buttons and the boundary-option box may get narrower than their
+// texts ask for. It starts a little wider, where the texts fit.
+constexpr int kButtonMinWidth = 50;
+constexpr int kComboMinChars = 2;
+constexpr int kPanelWidth = 260;
+
 QPushButton* button(const char* name, const QString& text)
 {
-    return named(new QPushButton(text), name);
+    auto* b = named(new QPushButton(text), name);
+    b->setMinimumWidth(kButtonMinWidth);
+    return b;
 }
 
 QCheckBox* checkBox(const char* name, const QString& text, bool checked = false, bool enabled = true)
@@ -87,6 +98,11 @@ QVBoxLayout* column(std::initializer_list<QWidget*> widgets)
 }
 
 }  // namespace
+
+QSize CoSegPanel::sizeHint() const
+{
+    return QSize(std::max(kPanelWidth, minimumSizeHint().width()), QWidget::sizeHint().height());
+}
 
 bool CoSegPanel::isChecked(const QCheckBox* box)
 {
@@ -156,6 +172,8 @@ QWidget* CoSegPanel::buildCoSegTab()
     cB_OverSeg_BoundaryOpt = comboBox("cB_OverSeg_BoundaryOpt",
                                       {QStringLiteral("Concave&Convex"), QStringLiteral("Concave"),
                                        QStringLiteral("Convex")});
+    cB_OverSeg_BoundaryOpt->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+    cB_OverSeg_BoundaryOpt->setMinimumContentsLength(kComboMinChars);
     cB_OverSeg_PatchRefine = checkBox("cB_OverSeg_PatchRefine", tr("Patch Refinement"));
     pB_OverSeg = button("pB_OverSeg", tr("OverSeg"));
     cB_OverSeg_All = checkBox("cB_OverSeg_All", tr("All"), true);
@@ -284,6 +302,7 @@ QWidget* CoSegPanel::buildOthersTab()
     cB_RefinePatch = checkBox("cB_RefinePatch", tr("Refine Patch"));
     pB_PtchGraph = button("pB_PtchGraph", tr("Patch Graph"));  // connected to nothing
     pB_ModelNames = button("pB_ModelNames", tr("Model Names"));
+    pB_ModelNames->setSizePolicy(QSizePolicy::Minimum, QSizePolicy::Preferred);  // as tall as its block
 
     cB_ChangeAxis = checkBox("cB_ChangeAxis", tr("Change Axis"));
     cB_ChangeAxisFrom = comboBox("cB_ChangeAxisFrom", {QStringLiteral("X"), QStringLiteral("Y"), QStringLiteral("Z")});

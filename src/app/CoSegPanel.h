@@ -20,6 +20,10 @@ class CoSegPanel : public QWidget {
 public:
     explicit CoSegPanel(QWidget* parent = nullptr);
 
+    // A little wider than the dock's minimum (never below the widest row),
+    // as tall as the blocks want.
+    QSize sizeHint() const override;
+
     // A check box counts as checked when its state is anything but unchecked.
     static bool isChecked(const QCheckBox* box);
 

@@ -271,9 +271,9 @@ private slots:
         QCOMPARE(dock->windowTitle(), QStringLiteral("Co-Segmentation"));
         QCOMPARE(dock->sizePolicy().horizontalPolicy(), QSizePolicy::Preferred);
         QCOMPARE(dock->sizePolicy().verticalPolicy(), QSizePolicy::Preferred);
-        // At least 250 x 300; the width grows to the panel's widest row.
-        QCOMPARE(dock->minimumHeight(), 300);
-        QVERIFY(dock->minimumWidth() >= 250);
+        QCOMPARE(dock->minimumSize(), QSize(250, 300));
+        // It starts a little wider than that, leaving the view the rest.
+        QVERIFY2(dock->width() >= 250 && dock->width() <= 300, qPrintable(QString::number(dock->width())));
         QCOMPARE(dock->allowedAreas(), Qt::LeftDockWidgetArea | Qt::RightDockWidgetArea);
         QCOMPARE(m_window->dockWidgetArea(dock), Qt::RightDockWidgetArea);
         QCOMPARE(dock->widget(), static_cast<QWidget*>(m_window->panel()));
