@@ -228,6 +228,7 @@ class PanelTest : public QObject {
 private:
     std::unique_ptr<MainWindow> m_window;
     std::unique_ptr<QTemporaryDir> m_dir;
+    QString m_startDir;
 
     CoSegPanel& panel() { return *m_window->panel(); }
     template <class W>
@@ -250,7 +251,11 @@ private:
     }
 
 private slots:
-    void initTestCase() { QApplication::setQuitOnLastWindowClosed(false); }
+    void initTestCase()
+    {
+        QApplication::setQuitOnLastWindowClosed(false);
+        m_startDir = QDir::currentPath();
+    }
     void init()
     {
         m_dir = std::make_unique<QTemporaryDir>();
@@ -260,6 +265,7 @@ private slots:
     }
     void cleanup()
     {
+        QDir::setCurrent(m_startDir);
         m_window.reset();
         m_dir.reset();
     }
@@ -428,6 +434,26 @@ private slots:
         QVERIFY2(console.isEmpty(), qPrintable(console));
         QCOMPARE(filesInDir(), before);
         QCOMPARE(list().GetModelNum(), 1);
+    }
+
+    // Without a model every button that asks for no files returns at once:
+    // no console line, no file, no model.
+    void buttonsWithoutAModelDoNothing()
+    {
+        QVERIFY(QDir::setCurrent(dir()));  // cleanup() goes back
+        for (const auto& row : kButtonSlots) {
+            bool asksForFiles = false;
+            for (const DialogCase& c : kDialogs)
+                asksForFiles = asksForFiles || (!c.needsMesh && qstrcmp(c.button, row.button) == 0);
+            if (asksForFiles)
+                continue;
+            StdoutCapture capture;
+            clickPanelButton(panel(), button(row.button));
+            const QString console = capture.text();
+            QVERIFY2(console.isEmpty(), qPrintable(QString("%1: %2").arg(row.button, console)));
+            QVERIFY2(filesInDir().isEmpty(), row.button);
+            QCOMPARE(list().GetModelNum(), 0);
+        }
     }
 
     // Hiding the dock with Co-Segmentation View and showing it again keeps
