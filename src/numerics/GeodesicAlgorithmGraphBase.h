@@ -6,7 +6,7 @@
 // nodes neighbour a node; this class runs the queue, answers NearestSource
 // and traces paths back along the previous-node chain.
 //
-// The queue keeps the entries in buckets of distance width w (1/1024 of the
+// The queue keeps the entries in buckets of distance width w (1/256 of the
 // longest graph edge or seed distance): a circular array of buckets for the
 // distances ahead, and the bucket being served kept sorted. Since
 // Dijkstra's keys never drop below the last one popped, bucket numbers
@@ -21,7 +21,6 @@
 
 #include <algorithm>
 #include <cstdint>
-#include <cstring>
 #include <iostream>
 
 namespace geodesic {
@@ -67,6 +66,7 @@ protected:
         return Node::TieBreakLess(m_nodes, a.node, b.node);
     }
     bool IsLive(const QueueEntry& e) const { return e.distance == m_nodes[e.node].distance; }
+    // "b pops before a": sorts the served bucket with its first entry last.
     struct HeapOrder {
         const GeodesicAlgorithmGraphBase* self;
         bool operator()(const QueueEntry& a, const QueueEntry& b) const { return self->Precedes(b, a); }
