@@ -115,6 +115,10 @@ private slots:
         m_dir = std::make_unique<QTemporaryDir>();
         QVERIFY(m_dir->isValid());
         m_window = showMainWindow();
+        // The pixel checks assume a landscape view with room around the
+        // model, whatever width the dock and tool bars take.
+        m_window->resize(1400, 900);
+        QTRY_VERIFY(view()->width() > view()->height() + 100);
     }
     void cleanup()
     {
