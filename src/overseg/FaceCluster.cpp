@@ -10,6 +10,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <cstring>
 
 namespace {
 
@@ -110,19 +112,26 @@ int CFaceCluster::cluster(std::vector<int>& labels)
     const int maxMerges = F - K;
     const int nodeCount = F + maxMerges;
 
-    // Per node: its area, its triangles as a chain (first and last triangle,
-    // next triangle of each triangle; appending one chain to another is
-    // O(1)) and its adjacency, a slice of one shared arena. Keeping these
-    // together costs one cache miss per node visited.
-    struct Node {
+    // Per node, in 32 aligned bytes (half a cache line, so one miss per node
+    // visited): its area, its adjacency (a slice of one shared arena) and
+    // the pair it last entered the queue with (see pushBestPair). The
+    // triangles of a node form a chain (first and last triangle, next
+    // triangle of each triangle; appending one chain to another is O(1)),
+    // kept apart because only the two merged nodes ever touch it.
+    struct alignas(32) Node {
         double area = 0.0;
         std::size_t adjBegin = 0;
         int adjSize = 0;
         int adjCapacity = 0;
-        int firstFace = -1;
-        int lastFace = -1;
+        int queuedPartner = -1;  // -1: not queued yet
+        float queuedCost = 0.0f;
+    };
+    struct FaceChain {
+        int first = -1;
+        int last = -1;
     };
     std::vector<Node> nodes(nodeCount);
+    std::vector<FaceChain> chains(nodeCount);
     std::vector<char> active(nodeCount, 0);
     std::vector<int> nextFace(F, -1);
     std::vector<AdjacencyEntry> arena;
@@ -139,7 +148,7 @@ int CFaceCluster::cluster(std::vector<int>& labels)
     for (int t = 0; t < F; ++t) {
         Node& node = nodes[t];
         node.area = vfFaceArea[t];
-        node.firstFace = node.lastFace = t;
+        chains[t].first = chains[t].last = t;
         node.adjBegin = arenaSize;
         node.adjCapacity = innerEdges[t];
         arenaSize += innerEdges[t];
@@ -163,26 +172,36 @@ int CFaceCluster::cluster(std::vector<int>& labels)
     auto pairKey = [](int u, int x, float cost) {
         return u < x ? CandidateHeap::pack(u, x, cost) : CandidateHeap::pack(x, u, cost);
     };
-    // The key each cluster last entered with. A pair that is the best of
-    // both its clusters needs to be queued once: the other cluster's entry
-    // already stands for it.
-    std::vector<CandidateHeap::Key> queuedKey(nodeCount, 0);
+    // Each cluster remembers the pair it last entered with. A pair that is
+    // the best of both its clusters needs to be queued once: the other
+    // cluster's entry already stands for it. (Costs are compared bit for
+    // bit, as the queue's keys compare them.)
+    auto sameCost = [](float x, float y) {
+        std::uint32_t bx, by;
+        std::memcpy(&bx, &x, sizeof bx);
+        std::memcpy(&by, &y, sizeof by);
+        return bx == by;
+    };
     auto pushBestPair = [&](int u) {
-        const Node& node = nodes[u];
+        Node& node = nodes[u];
         if (node.adjSize == 0)
             return;
         const AdjacencyEntry* list = arena.data() + node.adjBegin;
-        int partner = list[0].node;
+        int bestIndex = 0;
         CandidateHeap::Key best = pairKey(u, list[0].node, list[0].cost);
         for (int i = 1; i < node.adjSize; ++i) {
             const CandidateHeap::Key key = pairKey(u, list[i].node, list[i].cost);
             if (best < key) {
                 best = key;
-                partner = list[i].node;
+                bestIndex = i;
             }
         }
-        queuedKey[u] = best;
-        if (queuedKey[partner] != best)
+        const int partner = list[bestIndex].node;
+        const float cost = list[bestIndex].cost;
+        node.queuedPartner = partner;
+        node.queuedCost = cost;
+        const Node& other = nodes[partner];
+        if (other.queuedPartner != u || !sameCost(other.queuedCost, cost))
             heap.push(best);
     };
     auto costOf = [&](int u, int x, double W) {
@@ -251,17 +270,28 @@ int CFaceCluster::cluster(std::vector<int>& labels)
         Node& nm = nodes[m];
         active[m] = 1;
         nm.area = na.area + nb.area;
-        nm.firstFace = na.firstFace;
-        nextFace[na.lastFace] = nb.firstFace;
-        nm.lastFace = nb.lastFace;
+        chains[m].first = chains[a].first;
+        nextFace[chains[a].last] = chains[b].first;
+        chains[m].last = chains[b].last;
+        chains[a] = chains[b] = FaceChain();
 
+        // The neighbours' nodes lie anywhere in memory: ask for them while
+        // the lists are gathered and sorted, before they are needed.
         neighbours.clear();
-        for (int i = 0; i < na.adjSize; ++i)
-            if (arena[na.adjBegin + i].node != b)
-                neighbours.push_back(arena[na.adjBegin + i].node);
-        for (int i = 0; i < nb.adjSize; ++i)
-            if (arena[nb.adjBegin + i].node != a)
-                neighbours.push_back(arena[nb.adjBegin + i].node);
+        for (int i = 0; i < na.adjSize; ++i) {
+            const int n = arena[na.adjBegin + i].node;
+            if (n != b) {
+                neighbours.push_back(n);
+                __builtin_prefetch(&nodes[n], 1);
+            }
+        }
+        for (int i = 0; i < nb.adjSize; ++i) {
+            const int n = arena[nb.adjBegin + i].node;
+            if (n != a) {
+                neighbours.push_back(n);
+                __builtin_prefetch(&nodes[n], 1);
+            }
+        }
         std::sort(neighbours.begin(), neighbours.end());
         neighbours.erase(std::unique(neighbours.begin(), neighbours.end()), neighbours.end());
 
@@ -283,9 +313,15 @@ int CFaceCluster::cluster(std::vector<int>& labels)
         liveSlots -= na.adjCapacity + nb.adjCapacity;
         na.adjSize = nb.adjSize = 0;
         na.adjCapacity = nb.adjCapacity = 0;
-        na.firstFace = na.lastFace = nb.firstFace = nb.lastFace = -1;
         active[a] = active[b] = 0;
 
+        // Likewise each neighbour's adjacency slice (its first and last
+        // entry; most slices span one or two cache lines).
+        for (const int n : neighbours) {
+            const AdjacencyEntry* list = arena.data() + nodes[n].adjBegin;
+            __builtin_prefetch(list, 1);
+            __builtin_prefetch(list + nodes[n].adjSize - 1, 1);
+        }
         for (const int n : neighbours) {
             Node& nn = nodes[n];
             AdjacencyEntry* list = arena.data() + nn.adjBegin;
@@ -310,7 +346,7 @@ int CFaceCluster::cluster(std::vector<int>& labels)
     for (int node = 0; node < usedNodes; ++node) {
         if (!active[node])
             continue;
-        for (int t = nodes[node].firstFace; t >= 0; t = nextFace[t])
+        for (int t = chains[node].first; t >= 0; t = nextFace[t])
             labels[t] = label;
         ++label;
     }

@@ -2,12 +2,22 @@
 
 #include "geometry/TriMesh.h"
 
+#include <array>
+
 void smoothLabels(const Tri::CTriMesh& mesh, std::vector<int>& labels, int passes)
 {
     const int F = mesh.m_nTriangles;
+    // The passes read only the neighbour indices; copied once into a dense
+    // table they cost 12 bytes per triangle and pass instead of a whole
+    // triangle record.
+    std::vector<std::array<int, 3>> neighbours(F);
+    for (int i = 0; i < F; ++i) {
+        const int* nb = mesh.m_pTriangles[i].m_nbIdx;
+        neighbours[i] = {nb[0], nb[1], nb[2]};
+    }
     for (int pass = 0; pass < passes; ++pass) {
         for (int i = 0; i < F; ++i) {
-            const int* nb = mesh.m_pTriangles[i].m_nbIdx;
+            const std::array<int, 3>& nb = neighbours[i];
             // A missing neighbour gets a value of its own that matches no
             // label and no other missing neighbour.
             const int l0 = nb[0] >= 0 ? labels[nb[0]] : -1000;
