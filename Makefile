@@ -48,12 +48,12 @@ build: configure
 run: build
 	$(BUILD_DIR)/bin/plexo $(ARGS)
 
-# Every test, the GUI ones in a real window on a virtual X server, then the
-# reader fuzzers.
+# The reader fuzzers, then every test, the GUI ones in a real window on a
+# virtual X server.
 test: build
+	$(MAKE) fuzz
 	cd $(BUILD_DIR) && xvfb-run -a -s "-screen 0 1600x1200x24" \
 	  ctest --output-on-failure -j $(JOBS)
-	$(MAKE) fuzz
 
 # The reader fuzzers (clang, libFuzzer, ASan + UBSan) in their own build
 # folder, each run for FUZZ_SECONDS from the committed seeds (new inputs go to
@@ -71,9 +71,13 @@ fuzz:
 	@set -e; for f in $(FUZZERS); do \
 	  mkdir -p $(FUZZ_DIR)/corpus/$$f; \
 	  echo "Running fuzz_$$f for $(FUZZ_SECONDS) s"; \
-	  $(FUZZ_DIR)/bin/fuzz_$$f -max_total_time=$(FUZZ_SECONDS) -timeout=10 -rss_limit_mb=2048 \
+	  if ! $(FUZZ_DIR)/bin/fuzz_$$f -max_total_time=$(FUZZ_SECONDS) -timeout=10 -rss_limit_mb=2048 \
 	    -max_len=65536 -close_fd_mask=3 -print_final_stats=0 -dict=fuzz/$$f.dict \
-	    -artifact_prefix=$(FUZZ_DIR)/fuzz_$$f- $(FUZZ_DIR)/corpus/$$f fuzz/corpus/$$f; \
+	    -artifact_prefix=$(FUZZ_DIR)/fuzz_$$f- $(FUZZ_DIR)/corpus/$$f fuzz/corpus/$$f \
+	    > $(FUZZ_DIR)/fuzz_$$f.log 2>&1; then \
+	    tail -n 80 $(FUZZ_DIR)/fuzz_$$f.log; echo "fuzz_$$f FAILED (log: $(FUZZ_DIR)/fuzz_$$f.log)"; exit 1; \
+	  fi; \
+	  tail -n 1 $(FUZZ_DIR)/fuzz_$$f.log; \
 	done
 
 # Benchmarks against their peers (Release, own build folder), on the sample
