@@ -3,6 +3,7 @@
 #include "numerics/GeodesicAlgorithmDijkstra.h"
 
 #include <algorithm>
+#include <cstdint>
 
 namespace geodesic {
 
@@ -30,17 +31,60 @@ GeodesicAlgorithmDijkstra::GeodesicAlgorithmDijkstra(GeoMesh* mesh)
     InitQueue(longest);
 }
 
-void GeodesicAlgorithmDijkstra::RelaxNeighbours(unsigned node)
+void GeodesicAlgorithmDijkstra::RunPropagation(const std::vector<GeoPoint>& sources, double maxDistance,
+                                               const std::vector<GeoPoint>* stopPoints)
 {
-    const double dn = m_nodes[node].distance;
-    const unsigned source = m_nodes[node].source;
-    const Link* link = m_links.data() + m_offset[node];
-    const Link* end = m_links.data() + m_offset[node + 1];
-    for (; link != end; ++link) {
-        const double nd = dn + link->length;
-        if (nd < m_nodes[link->other].distance)
-            Improve(link->other, nd, node, source);
+    StartTimer();
+    SetStopConditions(stopPoints, maxDistance);
+    m_sources = sources;
+    QueueClear();
+    m_reachedDistance = kInfinity;
+    ResetAndSeedNodes();
+    SetBucketWidth();
+    for (unsigned idx : m_touched)
+        QueuePush(idx);
+
+    DijkstraNode* nodes = m_nodes.data();
+    const Link* links = m_links.data();
+    const unsigned* offset = m_offset.data();
+    auto distanceAtVertex = [nodes](const GeoVertex* v) { return nodes[v->id()].distance; };
+    unsigned satisfied = 0;
+    unsigned untilTest = 0;  // pops left before the next stop test
+    while (QueuePrepareTop()) {
+        // The test runs before pops 1, 11, 21, ...
+        if (untilTest == 0) {
+            if (StopConditionsMet(QueueTopDistance(), satisfied, distanceAtVertex))
+                break;
+            untilTest = 10;
+        }
+        --untilTest;
+        const unsigned node = QueuePop();
+        if (!m_served.empty())  // the likely next node
+            __builtin_prefetch(links + offset[m_served.back().node]);
+        const double dn = nodes[node].distance;
+        const unsigned source = nodes[node].source;
+        // First compare every neighbour without branching, then improve the
+        // ones that got closer: the outcome of each comparison is close to
+        // random, and a mispredicted branch per neighbour costs more than
+        // the comparisons themselves. Improving one neighbour does not
+        // change the comparison of another (the second test only matters
+        // for a neighbour listed twice, and is then strict as in one pass).
+        for (unsigned first = offset[node], end = offset[node + 1]; first < end; first += 32) {
+            const unsigned count = std::min(32u, end - first);
+            const Link* group = links + first;
+            uint32_t closer = 0;
+            for (unsigned k = 0; k < count; ++k)
+                closer |= static_cast<uint32_t>(dn + group[k].length < nodes[group[k].other].distance) << k;
+            for (; closer; closer &= closer - 1) {
+                const Link& link = group[__builtin_ctz(closer)];
+                const double nd = dn + link.length;
+                if (nd < nodes[link.other].distance)
+                    Improve(link.other, nd, node, source);
+            }
+        }
     }
+    m_reachedDistance = QueuePrepareTop() ? QueueTopDistance() : kInfinity;
+    StopTimer();
 }
 
 void GeodesicAlgorithmDijkstra::NodesNearPoint(const GeoElement* element, std::vector<unsigned>& nodes)

@@ -2,7 +2,9 @@
 // geodesic::GeodesicAlgorithmDijkstra: shortest paths along the mesh edges.
 // One node per vertex (node index = vertex id); equal distances pop in
 // increasing vertex id. The edge graph is kept as flat neighbour arrays so
-// that the propagation touches little memory.
+// that the propagation touches little memory, and the propagation runs its
+// own copy of the shared graph loop straight over them (no virtual call or
+// neighbour list per pop): same queue, same pops in the same order.
 
 #include "numerics/GeodesicAlgorithmGraphBase.h"
 
@@ -22,6 +24,11 @@ class GeodesicAlgorithmDijkstra : public GeodesicAlgorithmGraphBase<DijkstraNode
 public:
     explicit GeodesicAlgorithmDijkstra(GeoMesh* mesh);
 
+    // The shared graph propagation (seeding, stop test before pops 1, 11,
+    // 21, ..., strict relaxation), specialised to the edge graph.
+    void RunPropagation(const std::vector<GeoPoint>& sources, double maxDistance = kInfinity,
+                        const std::vector<GeoPoint>* stopPoints = nullptr) override;
+
     void NodesNearPoint(const GeoElement* element, std::vector<unsigned>& nodes) override;
     void NodeNeighbours(unsigned node, std::vector<unsigned>& nodes, std::vector<double>& weights,
                         double threshold) override;
@@ -29,9 +36,6 @@ public:
 protected:
     const double* NodeXyz(unsigned node) const override { return m_mesh->Vertices()[node].xyz(); }
     GeoPoint NodePoint(unsigned node) const override { return GeoPoint(&m_mesh->Vertices()[node]); }
-    // The same relaxation as the shared one, straight over the flat arrays.
-    void RelaxNeighbours(unsigned node) override;
-    void Prefetch(unsigned node) override { __builtin_prefetch(m_links.data() + m_offset[node]); }
 
 private:
     struct Link {

@@ -90,6 +90,17 @@ protected:
         m_buckets[slot].push_back({d, node});
         m_bucketBits[slot / 64] |= uint64_t(1) << (slot % 64);
     }
+    // Bucket width for a propagation whose seeds are m_touched: every key in
+    // the queue lies within the longest seed distance or the longest graph
+    // edge ahead of the served key.
+    void SetBucketWidth()
+    {
+        double reach = m_longestWeight;
+        for (unsigned idx : m_touched)
+            reach = std::max(reach, m_nodes[idx].distance);
+        const double width = reach / kWidthDivisor;
+        m_inverseWidth = width > 0.0 && std::isfinite(width) ? 1.0 / width : 1.0;
+    }
     // Puts the first live entry on top of m_served; false when none is left.
     bool QueuePrepareTop();
     // Removes and returns the first live node (QueuePrepareTop was true).
@@ -142,6 +153,10 @@ protected:
     // The node of `point` nearest to it through the graph (by node distance
     // plus straight-line distance), kNoNode if none is reached.
     unsigned BestNode(const GeoPoint& point, double& distance);
+    // Steps 1-2 of a propagation: resets the nodes the previous one touched
+    // and gives the nodes near each source (m_sources) their straight-line
+    // distance from it; m_touched then lists exactly the seeded nodes.
+    void ResetAndSeedNodes();
 
     std::vector<Node> m_nodes;
     // Bucket count: the width is set so that every key in the queue lies
@@ -179,6 +194,31 @@ void GeodesicAlgorithmGraphBase<Node>::RunPropagation(const std::vector<GeoPoint
     m_sources = sources;
     QueueClear();
     m_reachedDistance = kInfinity;
+    ResetAndSeedNodes();
+    SetBucketWidth();
+    for (unsigned idx : m_touched)
+        QueuePush(idx);
+
+    auto distanceAtVertex = [this](const GeoVertex* v) { return m_nodes[v->id()].distance; };
+    unsigned satisfied = 0;
+    unsigned long pops = 0;
+    while (QueuePrepareTop()) {
+        // The test runs before pops 1, 11, 21, ...
+        if (pops % 10 == 0 && StopConditionsMet(QueueTopDistance(), satisfied, distanceAtVertex))
+            break;
+        ++pops;
+        const unsigned node = QueuePop();
+        if (!m_served.empty())
+            Prefetch(m_served.back().node);  // the likely next node
+        RelaxNeighbours(node);
+    }
+    m_reachedDistance = QueuePrepareTop() ? QueueTopDistance() : kInfinity;
+    StopTimer();
+}
+
+template <class Node>
+void GeodesicAlgorithmGraphBase<Node>::ResetAndSeedNodes()
+{
     for (unsigned idx : m_touched) {
         Node& n = m_nodes[idx];
         n.distance = kInfinity;
@@ -205,31 +245,6 @@ void GeodesicAlgorithmGraphBase<Node>::RunPropagation(const std::vector<GeoPoint
             }
         }
     }
-    // Bucket width: every key in the queue lies within the longest seed
-    // distance or the longest graph edge ahead of the served key.
-    double reach = m_longestWeight;
-    for (unsigned idx : m_touched)
-        reach = std::max(reach, m_nodes[idx].distance);
-    const double width = reach / kWidthDivisor;
-    m_inverseWidth = width > 0.0 && std::isfinite(width) ? 1.0 / width : 1.0;
-    for (unsigned idx : m_touched)
-        QueuePush(idx);
-
-    auto distanceAtVertex = [this](const GeoVertex* v) { return m_nodes[v->id()].distance; };
-    unsigned satisfied = 0;
-    unsigned long pops = 0;
-    while (QueuePrepareTop()) {
-        // The test runs before pops 1, 11, 21, ...
-        if (pops % 10 == 0 && StopConditionsMet(QueueTopDistance(), satisfied, distanceAtVertex))
-            break;
-        ++pops;
-        const unsigned node = QueuePop();
-        if (!m_served.empty())
-            Prefetch(m_served.back().node);  // the likely next node
-        RelaxNeighbours(node);
-    }
-    m_reachedDistance = QueuePrepareTop() ? QueueTopDistance() : kInfinity;
-    StopTimer();
 }
 
 template <class Node>
