@@ -16,7 +16,7 @@ using testsupport::TempDir;
 using testing::internal::CaptureStdout;
 using testing::internal::GetCapturedStdout;
 
-segtest::MeshSpec fourQuads()
+segtest::MeshShape fourQuads()
 {
     return segtest::strip({{0, 0}, {1, 0}, {2, 1}, {3, 1}, {4, 0}});
 }

@@ -45,13 +45,13 @@ TEST(MergeTinyPatches, NothingBelowTheThresholdPrintsNothing)
 
 TEST(MergeTinyPatches, TinySeparatePieceStaysAndTheLoopEnds)
 {
-    segtest::MeshSpec spec = segtest::tetrahedron();
+    segtest::MeshShape shape = segtest::tetrahedron();
     for (const Vector3& p : segtest::tetrahedron().positions)
-        spec.positions.push_back(Vector3(5, 5, 5) + p * 0.01f);
+        shape.positions.push_back(Vector3(5, 5, 5) + p * 0.01f);
     for (const auto& t : segtest::tetrahedron().triangles)
-        spec.triangles.push_back({t[0] + 4, t[1] + 4, t[2] + 4});
+        shape.triangles.push_back({t[0] + 4, t[1] + 4, t[2] + 4});
     Tri::CTriMesh mesh;
-    build(mesh, spec);
+    build(mesh, shape);
     setLabels(mesh, {0, 0, 0, 0, 1, 1, 1, 1});
     mesh.m_nPatches = 2;
     CCoSeg coSeg;
@@ -78,7 +78,7 @@ TEST(MergeTinyPatches, LabelsBeyondAStaleCountChangeNothing)
 
 struct RegionCase {
     const char* name;
-    segtest::MeshSpec spec;
+    segtest::MeshShape shape;
     std::vector<int> before;
     std::vector<int> after;
     std::string console;
@@ -90,7 +90,7 @@ TEST_P(AdjustPartIdx, EveryConnectedRegionGetsItsOwnLabel)
 {
     const RegionCase& c = GetParam();
     Tri::CTriMesh mesh;
-    build(mesh, c.spec);
+    build(mesh, c.shape);
     setLabels(mesh, c.before);
     mesh.m_nPatches = 7;
     CCoSeg coSeg;

@@ -15,19 +15,19 @@
 
 namespace segtest {
 
-struct MeshSpec {
+struct MeshShape {
     std::vector<Vector3> positions;
     std::vector<std::array<int, 3>> triangles;
 };
 
-// Builds `mesh` from the spec as the loader does, without normalising the
+// Builds `mesh` from the shape as the loader does, without normalising the
 // coordinates.
-inline void build(Tri::CTriMesh& mesh, const MeshSpec& spec)
+inline void build(Tri::CTriMesh& mesh, const MeshShape& shape)
 {
     IO::CMeshData data;
-    for (const Vector3& p : spec.positions)
+    for (const Vector3& p : shape.positions)
         data.AddVertex(p);
-    for (const auto& t : spec.triangles)
+    for (const auto& t : shape.triangles)
         data.AddTriangle(t[0], t[1], t[2]);
     data.SyncCounts();
     mesh.CopyFromMeshData(data);
@@ -36,21 +36,21 @@ inline void build(Tri::CTriMesh& mesh, const MeshSpec& spec)
     mesh.ComputeAreas();
 }
 
-inline std::string offText(const MeshSpec& spec)
+inline std::string offText(const MeshShape& shape)
 {
     std::ostringstream s;
     s.precision(9);
-    s << "OFF\n" << spec.positions.size() << " " << spec.triangles.size() << " 0\n";
-    for (const Vector3& p : spec.positions)
+    s << "OFF\n" << shape.positions.size() << " " << shape.triangles.size() << " 0\n";
+    for (const Vector3& p : shape.positions)
         s << p.x << " " << p.y << " " << p.z << "\n";
-    for (const auto& t : spec.triangles)
+    for (const auto& t : shape.triangles)
         s << "3 " << t[0] << " " << t[1] << " " << t[2] << "\n";
     return s.str();
 }
 
 // Unit cube, outward normals; triangles 2f and 2f+1 make face f (bottom,
 // top, front, back, left, right).
-inline MeshSpec cube()
+inline MeshShape cube()
 {
     return {{{0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {0, 1, 0}, {0, 0, 1}, {1, 0, 1}, {1, 1, 1}, {0, 1, 1}},
             {{0, 2, 1}, {0, 3, 2}, {4, 5, 6}, {4, 6, 7}, {0, 1, 5}, {0, 5, 4},
@@ -61,9 +61,9 @@ inline MeshSpec cube()
 // from 0 to 1, normals facing up. Segment i is the quad of triangles 2i and
 // 2i+1; a profile bending upward makes a concave crease, downward a convex
 // one.
-inline MeshSpec strip(const std::vector<std::pair<float, float>>& profile)
+inline MeshShape strip(const std::vector<std::pair<float, float>>& profile)
 {
-    MeshSpec m;
+    MeshShape m;
     for (const auto& [x, z] : profile) {
         m.positions.push_back({x, 0, z});
         m.positions.push_back({x, 1, z});
@@ -78,22 +78,22 @@ inline MeshSpec strip(const std::vector<std::pair<float, float>>& profile)
 
 // Flat, then rising (a concave crease at x = 1), then flat again (a convex
 // crease at x = 2).
-inline MeshSpec valleyRidgeStrip()
+inline MeshShape valleyRidgeStrip()
 {
     return strip({{0, 0}, {1, 0}, {2, 1}, {3, 1}});
 }
 
-inline MeshSpec tetrahedron(float dx = 0.0f)
+inline MeshShape tetrahedron(float dx = 0.0f)
 {
     return {{{dx + 0, 0, 0}, {dx + 1, 0, 0}, {dx + 0, 1, 0}, {dx + 0, 0, 1}},
             {{0, 2, 1}, {0, 1, 3}, {0, 3, 2}, {1, 2, 3}}};
 }
 
 // Two separate tetrahedra in one mesh (triangles 0-3 and 4-7).
-inline MeshSpec twoTetrahedra()
+inline MeshShape twoTetrahedra()
 {
-    MeshSpec a = tetrahedron(0.0f);
-    const MeshSpec b = tetrahedron(3.0f);
+    MeshShape a = tetrahedron(0.0f);
+    const MeshShape b = tetrahedron(3.0f);
     for (const Vector3& p : b.positions)
         a.positions.push_back(p);
     for (const auto& t : b.triangles)

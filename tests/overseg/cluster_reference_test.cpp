@@ -108,9 +108,9 @@ std::vector<int> referenceClusters(const Tri::CTriMesh& mesh, const CFaceCluster
 
 // An nx by ny grid of unit quads lifted to z = height(x, y).
 template <class Height>
-segtest::MeshSpec heightField(int nx, int ny, Height height)
+segtest::MeshShape heightField(int nx, int ny, Height height)
 {
-    segtest::MeshSpec m;
+    segtest::MeshShape m;
     for (int j = 0; j <= ny; ++j)
         for (int i = 0; i <= nx; ++i)
             m.positions.push_back({static_cast<float>(i), static_cast<float>(j), height(i, j)});
@@ -125,7 +125,7 @@ segtest::MeshSpec heightField(int nx, int ny, Height height)
 
 struct ReferenceCase {
     const char* name;
-    segtest::MeshSpec spec;
+    segtest::MeshShape shape;
 };
 
 class MatchesReference : public ::testing::TestWithParam<ReferenceCase> {};
@@ -133,7 +133,7 @@ class MatchesReference : public ::testing::TestWithParam<ReferenceCase> {};
 TEST_P(MatchesReference, SameLabelsForEveryOptionAndCount)
 {
     Tri::CTriMesh mesh;
-    build(mesh, GetParam().spec);
+    build(mesh, GetParam().shape);
     for (int option : {0, 1, -1}) {
         for (int K : {1, 2, 7, 30, mesh.m_nTriangles / 2, mesh.m_nTriangles - 1}) {
             CFaceCluster cluster(&mesh);

@@ -170,7 +170,7 @@ TEST(MergeOrder, UnmergedTrianglesAreLabelledFirstInTriangleOrder)
 
 struct CountCase {
     const char* name;
-    segtest::MeshSpec spec;
+    segtest::MeshShape shape;
     int requested;
     int reached;
 };
@@ -181,7 +181,7 @@ TEST_P(ClusterCount, StopsAtWhatTheMeshAllows)
 {
     const CountCase& c = GetParam();
     Tri::CTriMesh mesh;
-    build(mesh, c.spec);
+    build(mesh, c.shape);
     CFaceCluster cluster(&mesh);
     cluster.setBoundaryOption(0);
     std::vector<int> labels;

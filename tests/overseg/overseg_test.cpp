@@ -82,7 +82,7 @@ TEST(OverSeg, SeveralPiecesReportTheCountReached)
 
 struct SmoothCase {
     const char* name;
-    segtest::MeshSpec spec;
+    segtest::MeshShape shape;
     std::vector<int> before;
     std::vector<int> after;
 };
@@ -93,7 +93,7 @@ TEST_P(Smoothing, MajorityOfEdgeNeighbours)
 {
     const SmoothCase& c = GetParam();
     Tri::CTriMesh mesh;
-    build(mesh, c.spec);
+    build(mesh, c.shape);
     std::vector<int> labels = c.before;
     smoothLabels(mesh, labels, 10);
     EXPECT_EQ(labels, c.after);

@@ -15,9 +15,9 @@ using segtest::build;
 
 // A flat grid of nx by ny unit quads, quad (i, j) = triangles 2(j nx + i)
 // and 2(j nx + i) + 1.
-segtest::MeshSpec grid(int nx, int ny)
+segtest::MeshShape grid(int nx, int ny)
 {
-    segtest::MeshSpec m;
+    segtest::MeshShape m;
     for (int j = 0; j <= ny; ++j)
         for (int i = 0; i <= nx; ++i)
             m.positions.push_back({static_cast<float>(i), static_cast<float>(j), 0});

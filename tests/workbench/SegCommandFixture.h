@@ -16,18 +16,18 @@ namespace segcmd {
 
 // Three flat quads of widths 1, 1/128 and 2 (triangles 0-1, 2-3, 4-5): the
 // middle one is a tiny patch.
-inline segtest::MeshSpec narrowStrip()
+inline segtest::MeshShape narrowStrip()
 {
     return segtest::strip({{0, 0}, {1, 0}, {1.0078125f, 0}, {3.0078125f, 0}});
 }
 
 class SegCommandTest : public ::testing::Test {
 protected:
-    // Writes `spec` as <name> in the scratch folder and returns its path.
-    std::string writeModel(const std::string& name, const segtest::MeshSpec& spec)
+    // Writes `shape` as <name> in the scratch folder and returns its path.
+    std::string writeModel(const std::string& name, const segtest::MeshShape& shape)
     {
         const std::string path = dir.file(name);
-        testsupport::writeText(path, segtest::offText(spec));
+        testsupport::writeText(path, segtest::offText(shape));
         return path;
     }
     std::string writeFile(const std::string& name, const std::string& text)
