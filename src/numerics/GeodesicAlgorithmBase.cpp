@@ -25,7 +25,7 @@ void GeodesicAlgorithmBase::SetStopConditions(const std::vector<GeoPoint>* stopP
     }
 }
 
-std::pair<const GeoVertex*, double> GeodesicAlgorithmBase::StopPairOf(const GeoPoint& p)
+GeodesicAlgorithmBase::StopPair GeodesicAlgorithmBase::StopPairOf(const GeoPoint& p)
 {
     const GeoElement* base = p.BaseElement();
     if (!base)

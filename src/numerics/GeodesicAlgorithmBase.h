@@ -46,12 +46,15 @@ public:
         NearestSource(GeoPoint(v), d);
         return d;
     }
-    // RunPropagation with the stop points [first, last) of an existing
-    // array, which must outlive the propagation (the matrix builders reuse
-    // one array for every row). They are read where the stop test needs
+    // (stop vertex, offset) of one stop point: see StopPairOf.
+    using StopPair = std::pair<const GeoVertex*, double>;
+    // RunPropagation with stop points given as the stop pairs [first, last)
+    // of an existing array (StopPairOf of each point), which must outlive
+    // the propagation: the matrix builders make the pairs once and reuse
+    // one array for every row. They are read where the stop test needs
     // them; StopVertices() stays empty.
     void RunPropagationToStops(const std::vector<GeoPoint>& sources, double maxDistance,
-                               const GeoPoint* first, const GeoPoint* last)
+                               const StopPair* first, const StopPair* last)
     {
         m_pendingStopFirst = first;
         m_pendingStopLast = last;
@@ -70,6 +73,10 @@ public:
         return m_stopVertices;
     }
     GeoMesh* Mesh() const { return m_mesh; }
+
+    // The vertex a stop point sees directly that is nearest to it, with its
+    // distance (null for a point on no element).
+    static StopPair StopPairOf(const GeoPoint& p);
 
 protected:
     // Stores the maximum distance and, per stop point, the nearest vertex it
@@ -92,17 +99,12 @@ protected:
         if ((radiusLimited || count == 0) && queueMin < m_maxPropagationDistance)
             return false;
         for (; satisfied < count; ++satisfied) {
-            const std::pair<const GeoVertex*, double> stop =
-                m_stopFirst ? StopPairOf(m_stopFirst[satisfied]) : m_stopVertices[satisfied];
+            const StopPair& stop = m_stopFirst ? m_stopFirst[satisfied] : m_stopVertices[satisfied];
             if (stop.first && queueMin < distanceAt(stop.first) + stop.second)
                 return false;
         }
         return true;
     }
-    // The vertex a stop point sees directly that is nearest to it, with its
-    // distance (null for a point on no element).
-    static std::pair<const GeoVertex*, double> StopPairOf(const GeoPoint& p);
-
     void StartTimer() { m_timerStart = std::chrono::steady_clock::now(); }
     // Wall-clock seconds (processor time would add up the worker threads).
     void StopTimer()
@@ -121,10 +123,10 @@ protected:
 private:
 
     std::chrono::steady_clock::time_point m_timerStart;
-    const GeoPoint* m_pendingStopFirst = nullptr;
-    const GeoPoint* m_pendingStopLast = nullptr;
-    const GeoPoint* m_stopFirst = nullptr;  // stop points read in place
-    const GeoPoint* m_stopLast = nullptr;
+    const StopPair* m_pendingStopFirst = nullptr;
+    const StopPair* m_pendingStopLast = nullptr;
+    const StopPair* m_stopFirst = nullptr;  // stop pairs read in place
+    const StopPair* m_stopLast = nullptr;
 };
 
 }  // namespace geodesic

@@ -231,21 +231,27 @@ int CGeodesicDist::BuildGeoDistMatrix(std::vector<std::vector<float>>& out)
         out.clear();
         return -1;
     }
-    // Row i stops at vertices 0 .. i: a prefix of one shared array.
+    // Row i stops at vertices 0 .. i: a prefix of one shared array of stop
+    // pairs, made once instead of once per row.
     std::vector<GeoPoint> points;
+    std::vector<GeodesicAlgorithmBase::StopPair> stopPairs;
     points.reserve(vertices.size());
-    for (const GeoVertex& v : vertices)
+    stopPairs.reserve(vertices.size());
+    for (const GeoVertex& v : vertices) {
         points.emplace_back(&v);
+        stopPairs.push_back(GeodesicAlgorithmBase::StopPairOf(points.back()));
+    }
     struct Context {
         const std::vector<GeoVertex>* vertices;
         const std::vector<GeoPoint>* points;
+        const std::vector<GeodesicAlgorithmBase::StopPair>* stopPairs;
         std::vector<std::vector<float>>* out;
-    } context{&vertices, &points, &out};
+    } context{&vertices, &points, &stopPairs, &out};
     RunRows(vertices.size(), [](void* c, GeodesicAlgorithmBase& algorithm, size_t i) {
         const Context& ctx = *static_cast<Context*>(c);
         const std::vector<GeoVertex>& v = *ctx.vertices;
-        const GeoPoint* stops = ctx.points->data();
-        const std::vector<GeoPoint> source{stops[i]};
+        const std::vector<GeoPoint> source{(*ctx.points)[i]};
+        const GeodesicAlgorithmBase::StopPair* stops = ctx.stopPairs->data();
         algorithm.RunPropagationToStops(source, kInfinity, stops, stops + i + 1);
         std::vector<float>& row = (*ctx.out)[i];
         for (size_t k = 0; k <= i; ++k)
@@ -304,25 +310,30 @@ int CGeodesicDist::BuildGeoDistMatrix(const std::vector<int>& points, std::vecto
     }
     if (points.size() < 2)
         return 0;
-    // Row j stops at P[j+1 ..]: a suffix of one shared array.
+    // Row j stops at P[j+1 ..]: a suffix of one shared array of stop pairs.
     std::vector<GeoPoint> pointsOnMesh;
+    std::vector<GeodesicAlgorithmBase::StopPair> stopPairs;
     pointsOnMesh.reserve(points.size());
-    for (int p : points)
+    stopPairs.reserve(points.size());
+    for (int p : points) {
         pointsOnMesh.emplace_back(&vertices[p]);
+        stopPairs.push_back(GeodesicAlgorithmBase::StopPairOf(pointsOnMesh.back()));
+    }
     struct Context {
         const std::vector<int>* points;
         const std::vector<GeoVertex>* vertices;
         const std::vector<GeoPoint>* pointsOnMesh;
+        const std::vector<GeodesicAlgorithmBase::StopPair>* stopPairs;
         std::vector<std::vector<double>>* out;
-    } context{&points, &vertices, &pointsOnMesh, &out};
+    } context{&points, &vertices, &pointsOnMesh, &stopPairs, &out};
     // Row j fills [j][l] and [l][j] for l > j only: rows never share an entry.
     RunRows(points.size() - 1, [](void* c, GeodesicAlgorithmBase& algorithm, size_t j) {
         const Context& ctx = *static_cast<Context*>(c);
         const std::vector<int>& P = *ctx.points;
         const std::vector<GeoVertex>& v = *ctx.vertices;
-        const GeoPoint* all = ctx.pointsOnMesh->data();
-        const std::vector<GeoPoint> source{all[j]};
-        algorithm.RunPropagationToStops(source, kInfinity, all + j + 1, all + P.size());
+        const std::vector<GeoPoint> source{(*ctx.pointsOnMesh)[j]};
+        const GeodesicAlgorithmBase::StopPair* stops = ctx.stopPairs->data();
+        algorithm.RunPropagationToStops(source, kInfinity, stops + j + 1, stops + P.size());
         std::vector<std::vector<double>>& M = *ctx.out;
         for (size_t l = j + 1; l < P.size(); ++l) {
             const double d = DistanceTo(algorithm, v[P[l]]);
