@@ -6,7 +6,7 @@
 // nodes neighbour a node; this class runs the queue, answers NearestSource
 // and traces paths back along the previous-node chain.
 //
-// The queue keeps the entries in buckets of distance width w (1/256 of the
+// The queue keeps the entries in buckets of distance width w (1/128 of the
 // longest graph edge or seed distance): a circular array of buckets for the
 // distances ahead, and the bucket being served kept sorted. Since
 // Dijkstra's keys never drop below the last one popped, bucket numbers
@@ -162,7 +162,10 @@ protected:
     // Bucket count: the width is set so that every key in the queue lies
     // less than kBucketCount buckets ahead of the served one.
     static constexpr size_t kBucketCount = 2048;  // a power of two
-    static constexpr double kWidthDivisor = 256.0;  // well below kBucketCount
+    // Well below kBucketCount. Measured on a 10k-vertex mesh: wider buckets
+    // (128 per longest edge rather than 256 or 1024) cost fewer cache misses
+    // and mispredicted branches per pop; much wider ones sort too much.
+    static constexpr double kWidthDivisor = 128.0;
     std::vector<std::vector<QueueEntry>> m_buckets;
     uint64_t m_bucketBits[kBucketCount / 64] = {};  // non-empty buckets
     std::vector<QueueEntry> m_served;               // served bucket, first entry last
