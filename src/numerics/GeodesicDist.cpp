@@ -224,8 +224,10 @@ int CGeodesicDist::BuildGeoDistMatrix(std::vector<std::vector<float>>& out)
     try {
         out.clear();
         out.resize(vertices.size());
+        // Room only: each row is filled by the worker computing it, so the
+        // first touch of the memory is spread over the workers too.
         for (size_t i = 0; i < vertices.size(); ++i)
-            out[i].resize(i + 1);
+            out[i].reserve(i + 1);
     } catch (const std::bad_alloc&) {
         std::printf("  * BuildGeoDistMatrix: out of memory!\n");
         out.clear();
@@ -254,6 +256,7 @@ int CGeodesicDist::BuildGeoDistMatrix(std::vector<std::vector<float>>& out)
         const GeodesicAlgorithmBase::StopPair* stops = ctx.stopPairs->data();
         algorithm.RunPropagationToStops(source, kInfinity, stops, stops + i + 1);
         std::vector<float>& row = (*ctx.out)[i];
+        row.resize(i + 1);  // within the reserved room: cannot throw
         for (size_t k = 0; k <= i; ++k)
             row[k] = ToFloat(DistanceTo(algorithm, v[k]));
     }, &context);
