@@ -6,7 +6,7 @@
 #include "overseg/FaceCluster.h"
 
 #include "geometry/TriMesh.h"
-#include "overseg/CandidateHeap.h"
+#include "overseg/CandidateQueue.h"
 
 #include <algorithm>
 #include <cmath>
@@ -167,8 +167,8 @@ int CFaceCluster::cluster(std::vector<int>& labels)
     // every pair in the queue, with far fewer keys to move. (Keys of live
     // pairs never change: a pair's weight and areas stay as they are until
     // one of its clusters is merged.)
-    CandidateHeap heap;
-    heap.reserve(static_cast<std::size_t>(F) + static_cast<std::size_t>(maxMerges));
+    CandidateQueue queue;
+    queue.reserve(static_cast<std::size_t>(F) + static_cast<std::size_t>(maxMerges));
     auto pairKey = [](int u, int x, float cost) {
         return u < x ? CandidateHeap::pack(u, x, cost) : CandidateHeap::pack(x, u, cost);
     };
@@ -202,7 +202,7 @@ int CFaceCluster::cluster(std::vector<int>& labels)
         node.queuedCost = cost;
         const Node& other = nodes[partner];
         if (other.queuedPartner != u || !sameCost(other.queuedCost, cost))
-            heap.push(best);
+            queue.push(best);
     };
     auto costOf = [&](int u, int x, double W) {
         return static_cast<float>(mergeCost(W, nodes[u].area, nodes[x].area));
@@ -248,8 +248,8 @@ int CFaceCluster::cluster(std::vector<int>& labels)
         if (arena.size() > 2 * liveSlots + 65536)
             packArena(F + merges);
         int a = -1, b = -1;
-        while (!heap.empty()) {
-            const CandidateHeap::Key top = heap.pop();
+        while (!queue.empty()) {
+            const CandidateHeap::Key top = queue.pop();
             const int x = CandidateHeap::firstOf(top), y = CandidateHeap::secondOf(top);
             if (active[x] && active[y]) {
                 a = x;
