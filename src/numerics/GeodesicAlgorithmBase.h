@@ -48,6 +48,16 @@ public:
     }
     // (stop vertex, offset) of one stop point: see StopPairOf.
     using StopPair = std::pair<const GeoVertex*, double>;
+    // DistanceAtVertex of vertices 0 .. count-1 in order, as floats, an
+    // unreached vertex as positive infinity (a row of the lower-triangle
+    // matrix). The graph algorithms read their nodes straight.
+    virtual void DistancesAtFirstVertices(size_t count, float* out)
+    {
+        for (size_t k = 0; k < count; ++k) {
+            const double d = DistanceAtVertex(&m_mesh->Vertices()[k]);
+            out[k] = d >= kInfinity ? std::numeric_limits<float>::infinity() : static_cast<float>(d);
+        }
+    }
     // RunPropagation with stop points given as the stop pairs [first, last)
     // of an existing array (StopPairOf of each point), which must outlive
     // the propagation: the matrix builders make the pairs once and reuse

@@ -42,6 +42,16 @@ public:
         const double d = m_nodes[v->id()].distance;
         return d > m_reachedDistance ? kInfinity : d;
     }
+    // Node k is vertex k for the first V nodes in both graphs.
+    void DistancesAtFirstVertices(size_t count, float* out) override
+    {
+        const Node* nodes = m_nodes.data();
+        for (size_t k = 0; k < count; ++k) {
+            const double d = nodes[k].distance;
+            out[k] = d > m_reachedDistance || d >= kInfinity ? std::numeric_limits<float>::infinity()
+                                                              : static_cast<float>(d);
+        }
+    }
 
     // Indices of the nodes that lie on `element` (a vertex, edge or face).
     virtual void NodesNearPoint(const GeoElement* element, std::vector<unsigned>& nodes) = 0;

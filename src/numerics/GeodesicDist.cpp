@@ -180,11 +180,6 @@ double DistanceTo(GeodesicAlgorithmBase& algorithm, const GeoVertex& v)
     return algorithm.DistanceAtVertex(&v);
 }
 
-float ToFloat(double d)
-{
-    return d >= kInfinity ? std::numeric_limits<float>::infinity() : static_cast<float>(d);
-}
-
 }  // namespace
 
 int CGeodesicDist::BuildGeoDistMatrix(const std::vector<int>& sources,
@@ -244,21 +239,18 @@ int CGeodesicDist::BuildGeoDistMatrix(std::vector<std::vector<float>>& out)
         stopPairs.push_back(GeodesicAlgorithmBase::StopPairOf(points.back()));
     }
     struct Context {
-        const std::vector<GeoVertex>* vertices;
         const std::vector<GeoPoint>* points;
         const std::vector<GeodesicAlgorithmBase::StopPair>* stopPairs;
         std::vector<std::vector<float>>* out;
-    } context{&vertices, &points, &stopPairs, &out};
+    } context{&points, &stopPairs, &out};
     RunRows(vertices.size(), [](void* c, GeodesicAlgorithmBase& algorithm, size_t i) {
         const Context& ctx = *static_cast<Context*>(c);
-        const std::vector<GeoVertex>& v = *ctx.vertices;
         const std::vector<GeoPoint> source{(*ctx.points)[i]};
         const GeodesicAlgorithmBase::StopPair* stops = ctx.stopPairs->data();
         algorithm.RunPropagationToStops(source, kInfinity, stops, stops + i + 1);
         std::vector<float>& row = (*ctx.out)[i];
         row.resize(i + 1);  // within the reserved room: cannot throw
-        for (size_t k = 0; k <= i; ++k)
-            row[k] = ToFloat(DistanceTo(algorithm, v[k]));
+        algorithm.DistancesAtFirstVertices(i + 1, row.data());
     }, &context);
     return 0;
 }
