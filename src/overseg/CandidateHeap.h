@@ -35,6 +35,8 @@ public:
             grow(n);
     }
     bool empty() const { return m_size == 0; }
+    // The largest key; the heap must not be empty.
+    Key top() const { return m_slots.get()[kOffset]; }
     std::size_t size() const { return m_size; }
 
     // Appends without keeping heap order; call heapify() before popping.

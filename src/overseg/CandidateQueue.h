@@ -21,6 +21,10 @@ public:
     void reserve(std::size_t n) { m_buffer.reserve(n); }
     bool empty() const { return m_heap.empty() && m_buffer.empty(); }
 
+    // The key the next pop will most likely return (the heap's largest; a
+    // later push may still overtake it), or 0 when the heap part is empty.
+    Key likelyNext() const { return m_heap.empty() ? Key(0) : m_heap.top(); }
+
     void push(Key key)
     {
         if (key >= m_threshold)

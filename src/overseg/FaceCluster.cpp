@@ -43,37 +43,37 @@ void CFaceCluster::calcEdgeWeights()
 {
     const int nEdges = mesh->m_nEdges;
     const Tri::CTriangle* tris = mesh->m_pTriangles;
+    // One pass over the edges reads the two triangles of each (the costly
+    // part) and keeps the angle and whether the option flattens the edge;
+    // the second pass needs only these and the maximum angle.
     std::vector<float> angle(nEdges, 0.0f);
+    std::vector<char> flattened(nEdges, 1);  // also every edge without two triangles
     float maxAngle = 0.0f;
     for (int i = 0; i < nEdges; ++i) {
         const Tri::CEdge& e = mesh->m_pEdges[i];
         if (!isInnerEdge(e))
             continue;
-        float c = tris[e.m_tIdx[0]].m_normal.Dot(tris[e.m_tIdx[1]].m_normal);
+        const Tri::CTriangle& t0 = tris[e.m_tIdx[0]];
+        const Tri::CTriangle& t1 = tris[e.m_tIdx[1]];
+        float c = t0.m_normal.Dot(t1.m_normal);
         c = std::min(1.0f, std::max(-1.0f, c));
         // Every dihedral deviation above one radian counts as one radian.
         const float theta = std::min(std::acos(c), 1.0f);
         angle[i] = theta;
-        maxAngle = std::max(maxAngle, theta);
+        maxAngle = std::max(maxAngle, theta);  // taken before the concave/convex filter
+        const Vector3 d = t0.m_center - t1.m_center;
+        const float s = d.Dot(t1.m_normal) - d.Dot(t0.m_normal);  // > 0 concave, < 0 convex
+        flattened[i] = (nBoundaryOption > 0 && s < 0.0f) || (nBoundaryOption < 0 && s > 0.0f);
     }
 
     vfEdgeWeight.assign(nEdges, 1.0f);
     for (int i = 0; i < nEdges; ++i) {
-        const Tri::CEdge& e = mesh->m_pEdges[i];
-        if (!isInnerEdge(e))
-            continue;
         // A mesh without any bend (a flat sheet) leaves every edge flat
         // instead of dividing zero by zero.
-        float theta = maxAngle > 0.0f ? angle[i] / maxAngle : 0.0f;
-        const Tri::CTriangle& t0 = tris[e.m_tIdx[0]];
-        const Tri::CTriangle& t1 = tris[e.m_tIdx[1]];
-        const Vector3 d = t0.m_center - t1.m_center;
-        const float s = d.Dot(t1.m_normal) - d.Dot(t0.m_normal);  // > 0 concave, < 0 convex
-        if (nBoundaryOption > 0 && s < 0.0f)
-            theta = 0.0f;
-        if (nBoundaryOption < 0 && s > 0.0f)
-            theta = 0.0f;
-        vfEdgeWeight[i] = 1.0f - (1.0f - fMinWeight) * std::pow(theta, fAngleExp);
+        const float theta = flattened[i] || !(maxAngle > 0.0f) ? 0.0f : angle[i] / maxAngle;
+        // A flat edge weighs exactly 1 (0 to any power is 0): no pow needed.
+        if (theta > 0.0f)
+            vfEdgeWeight[i] = 1.0f - (1.0f - fMinWeight) * std::pow(theta, fAngleExp);
     }
 }
 
@@ -250,6 +250,15 @@ int CFaceCluster::cluster(std::vector<int>& labels)
         int a = -1, b = -1;
         while (!queue.empty()) {
             const CandidateHeap::Key top = queue.pop();
+            // The clusters of the next candidate lie anywhere in memory: ask
+            // for them now, while this one is handled.
+            if (const CandidateHeap::Key next = queue.likelyNext()) {
+                const int nx = CandidateHeap::firstOf(next), ny = CandidateHeap::secondOf(next);
+                __builtin_prefetch(&active[nx]);
+                __builtin_prefetch(&active[ny]);
+                __builtin_prefetch(&nodes[nx]);
+                __builtin_prefetch(&nodes[ny]);
+            }
             const int x = CandidateHeap::firstOf(top), y = CandidateHeap::secondOf(top);
             if (active[x] && active[y]) {
                 a = x;
