@@ -284,8 +284,12 @@ int CFaceCluster::cluster(std::vector<int>& labels)
         chains[m].last = chains[b].last;
         chains[a] = chains[b] = FaceChain();
 
-        // The neighbours' nodes lie anywhere in memory: ask for them while
-        // the lists are gathered and sorted, before they are needed.
+        // The neighbours of the merged cluster: a's, then those of b that a
+        // does not have. The order in which they are visited does not matter
+        // (every pair has its own key, so each list's best pair is the same
+        // in any order); sorting is left to the rare long lists, where the
+        // search of a's part would cost more. Their nodes lie anywhere in
+        // memory: ask for them while the lists are gathered.
         neighbours.clear();
         for (int i = 0; i < na.adjSize; ++i) {
             const int n = arena[na.adjBegin + i].node;
@@ -294,15 +298,21 @@ int CFaceCluster::cluster(std::vector<int>& labels)
                 __builtin_prefetch(&nodes[n], 1);
             }
         }
+        const std::size_t fromA = neighbours.size();
+        const bool shortLists = fromA * static_cast<std::size_t>(nb.adjSize) <= 1024;
         for (int i = 0; i < nb.adjSize; ++i) {
             const int n = arena[nb.adjBegin + i].node;
-            if (n != a) {
-                neighbours.push_back(n);
-                __builtin_prefetch(&nodes[n], 1);
-            }
+            if (n == a)
+                continue;
+            if (shortLists && std::find(neighbours.begin(), neighbours.begin() + fromA, n) != neighbours.begin() + fromA)
+                continue;
+            neighbours.push_back(n);
+            __builtin_prefetch(&nodes[n], 1);
         }
-        std::sort(neighbours.begin(), neighbours.end());
-        neighbours.erase(std::unique(neighbours.begin(), neighbours.end()), neighbours.end());
+        if (!shortLists) {
+            std::sort(neighbours.begin(), neighbours.end());
+            neighbours.erase(std::unique(neighbours.begin(), neighbours.end()), neighbours.end());
+        }
 
         // The merged node takes over a's or b's slice when it is large
         // enough, else a new one at the end of the arena.
