@@ -16,6 +16,11 @@
 namespace {
 
 struct AdjacencyEntry {
+    // Left unset on purpose: the arena grows by whole slices that are
+    // written right after, and zeroing them first showed in profiles.
+    AdjacencyEntry() {}
+    AdjacencyEntry(int node_, float cost_, double weight_) : node(node_), cost(cost_), weight(weight_) {}
+
     int node;
     float cost;     // merge priority of the pair, fixed while both clusters live
     double weight;  // summed weight of the border edges to that node
