@@ -3,9 +3,7 @@
 // PtCloudDraw.cpp and PtCloudSelect.cpp.
 #include "geometry/PtCloud.h"
 
-#include "io/AccessObj.h"
-#include "io/AccessOff.h"
-#include "io/AccessPly.h"
+#include "geometry/ReadByFormat.h"
 #include "io/MeshData.h"
 #include "numerics/KdTree.h"
 #include "numerics/SymmetricEigen3.h"
@@ -93,32 +91,8 @@ bool CPtCloud::LoadModel(const char* path, int format)
 bool CPtCloud::Load(const char* path, int format)
 {
     ClearData();
-    switch (format) {
-    case kFormatObj: {
-        IO::CAccessObj reader;
-        if (!reader.objReadOBJ(path))
-            return false;
-        CopyFromObj(*reader.Model());
-        break;
-    }
-    case kFormatPly: {
-        IO::CAccessPly reader;
-        if (!reader.ReadPoints(path))
-            return false;
-        CopyFromMeshData(reader.m_meshData);
-        break;
-    }
-    case kFormatOff: {
-        IO::CAccessOff reader;
-        if (!reader.ReadPoints(path))
-            return false;
-        CopyFromMeshData(reader.m_meshData);
-        break;
-    }
-    default:
-        std::fprintf(stderr, "Unknown point cloud file format code %d: %s\n", format, path);
-        break;
-    }
+    if (!ReadByFormat(*this, path, format, /*asPoints=*/true, "point cloud"))
+        return false;
     SetSource(path, format);
     if (!IsValid()) {
         std::fprintf(stderr, "No points read from file %s\n", path);

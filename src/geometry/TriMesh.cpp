@@ -5,9 +5,7 @@
 
 #include "geometry/TriMesh.h"
 
-#include "io/AccessObj.h"
-#include "io/AccessOff.h"
-#include "io/AccessPly.h"
+#include "geometry/ReadByFormat.h"
 #include "io/MeshData.h"
 
 #include <algorithm>
@@ -39,32 +37,8 @@ CTriMesh::~CTriMesh()
 bool CTriMesh::LoadModel(const char* path, int format)
 {
     ClearData();
-    switch (format) {
-    case kFormatObj: {
-        IO::CAccessObj reader;
-        if (!reader.objReadOBJ(path))
-            return false;
-        CopyFromObj(*reader.Model());
-        break;
-    }
-    case kFormatPly: {
-        IO::CAccessPly reader;
-        if (!reader.ReadMesh(path))
-            return false;
-        CopyFromMeshData(reader.m_meshData);
-        break;
-    }
-    case kFormatOff: {
-        IO::CAccessOff reader;
-        if (!reader.ReadMesh(path))
-            return false;
-        CopyFromMeshData(reader.m_meshData);
-        break;
-    }
-    default:
-        std::fprintf(stderr, "Unknown mesh file format code %d: %s\n", format, path);
-        break;
-    }
+    if (!ReadByFormat(*this, path, format, /*asPoints=*/false, "mesh"))
+        return false;
     SetSource(path, format);
 
     // Every reader's corners are checked here as well, so no later step can
