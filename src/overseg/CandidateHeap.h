@@ -38,6 +38,19 @@ public:
     // The largest key; the heap must not be empty.
     Key top() const { return m_slots.get()[kOffset]; }
     std::size_t size() const { return m_size; }
+    // The key a pop would leave on top (the largest child of the top), or 0
+    // when the heap holds fewer than two keys.
+    Key second() const
+    {
+        if (m_size < 2)
+            return 0;
+        const std::size_t end = m_size < kArity + 1 ? m_size : kArity + 1;
+        Key best = m_slots.get()[kOffset + 1];
+        for (std::size_t c = 2; c < end; ++c)
+            if (best < m_slots.get()[kOffset + c])
+                best = m_slots.get()[kOffset + c];
+        return best;
+    }
 
     // Appends without keeping heap order; call heapify() before popping.
     void append(Key key)

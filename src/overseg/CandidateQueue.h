@@ -3,34 +3,43 @@
 // belong to small flat pairs far down the order and wait long before they
 // come out; keeping them in one large heap makes every pop walk cold memory.
 // So only the keys at or above a threshold live in a CandidateHeap (small,
-// cache-resident); the others are appended to an unordered buffer. When the
-// heap runs empty the largest part of the buffer (a selection, linear time)
-// moves into it and the threshold drops to the smallest key moved. Keys come
-// out in exactly the order of a single heap: every buffered key is below the
-// threshold or equal to it, every key in the heap at or above it.
+// cache-resident); the others wait in buckets by the leading bits of their
+// cost (128 buckets per power of two). When the heap runs empty the highest
+// buckets move into it, whole, until it holds a batch, and the threshold
+// drops to the lower bound of the last bucket moved. Keys come out in exactly
+// the order of a single heap: every bucketed key is below the threshold,
+// every key in the heap at or above it.
 
 #include "overseg/CandidateHeap.h"
 
-#include <algorithm>
+#include <cstdint>
 #include <vector>
 
 class CandidateQueue {
 public:
     using Key = CandidateHeap::Key;
 
-    void reserve(std::size_t n) { m_buffer.reserve(n); }
-    bool empty() const { return m_heap.empty() && m_buffer.empty(); }
+    CandidateQueue() : m_buckets(kBucketCount), m_nonEmpty(kBucketCount / 64, 0) {}
+
+    void reserve(std::size_t n) { m_heap.reserve(n < kBatch ? n : kBatch); }
+    bool empty() const { return m_heap.empty() && m_bucketed == 0; }
 
     // The key the next pop will most likely return (the heap's largest; a
     // later push may still overtake it), or 0 when the heap part is empty.
     Key likelyNext() const { return m_heap.empty() ? Key(0) : m_heap.top(); }
+    // Likewise the key after that one, or 0.
+    Key likelyAfterNext() const { return m_heap.second(); }
 
     void push(Key key)
     {
-        if (key >= m_threshold)
+        if (key >= m_threshold) {
             m_heap.push(key);
-        else
-            m_buffer.push_back(key);
+            return;
+        }
+        const std::size_t bucket = bucketOf(key);
+        m_buckets[bucket].push_back(key);
+        m_nonEmpty[bucket / 64] |= std::uint64_t(1) << (bucket % 64);
+        ++m_bucketed;
     }
 
     // Removes and returns the largest key; the queue must not be empty.
@@ -42,30 +51,47 @@ public:
     }
 
 private:
-    // Moves the largest eighth of the buffer (at least kMinBatch keys) into
-    // the heap. Copies of the smallest key moved may stay in the buffer: they
-    // equal the threshold, so they still come out after every key above it.
+    // Keys are ordered by their cost's bits first (costs are never
+    // negative), so the bits below the sign give the bucket: the exponent
+    // and the leading seven bits of the mantissa.
+    static constexpr int kBucketShift = 64 + 16;
+    static constexpr std::size_t kBucketCount = std::size_t(1) << 15;
+    static constexpr std::size_t kBatch = 4096;
+
+    static std::size_t bucketOf(Key key) { return static_cast<std::size_t>(key >> kBucketShift); }
+
+    // The highest non-empty bucket (there must be one).
+    std::size_t highestBucket() const
+    {
+        std::size_t word = m_nonEmpty.size();
+        while (m_nonEmpty[--word] == 0) {
+        }
+        return word * 64 + 63 - static_cast<std::size_t>(__builtin_clzll(m_nonEmpty[word]));
+    }
+
     void refill()
     {
-        const std::size_t take = std::max(kMinBatch, m_buffer.size() / 8);
-        auto moveFrom = m_buffer.begin();
-        if (take < m_buffer.size()) {
-            moveFrom = m_buffer.end() - static_cast<std::ptrdiff_t>(take);
-            std::nth_element(m_buffer.begin(), moveFrom, m_buffer.end());
-            m_threshold = *moveFrom;
-        } else {
-            m_threshold = 0;  // everything moves: later keys all go to the heap
-        }
-        for (auto it = moveFrom; it != m_buffer.end(); ++it)
-            m_heap.append(*it);
-        m_buffer.erase(moveFrom, m_buffer.end());
+        std::size_t moved = 0;
+        std::size_t bucket = 0;
+        do {
+            bucket = highestBucket();
+            std::vector<Key>& keys = m_buckets[bucket];
+            for (const Key key : keys)
+                m_heap.append(key);
+            moved += keys.size();
+            m_bucketed -= keys.size();
+            keys.clear();
+            m_nonEmpty[bucket / 64] &= ~(std::uint64_t(1) << (bucket % 64));
+        } while (moved < kBatch && m_bucketed > 0);
+        m_threshold = Key(bucket) << kBucketShift;
         m_heap.heapify();
     }
 
-    static constexpr std::size_t kMinBatch = 32768;
     CandidateHeap m_heap;
-    std::vector<Key> m_buffer;
+    std::vector<std::vector<Key>> m_buckets;
+    std::vector<std::uint64_t> m_nonEmpty;  // one bit per bucket
+    std::size_t m_bucketed = 0;
     // Keys at or above it go to the heap. It starts above every key (the
-    // cost's bits never reach all ones), so the first keys are buffered.
+    // cost's bits never reach all ones), so the first keys are bucketed.
     Key m_threshold = ~Key(0);
 };

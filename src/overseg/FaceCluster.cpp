@@ -119,10 +119,7 @@ int CFaceCluster::cluster(std::vector<int>& labels)
 
     // Per node, in 32 aligned bytes (half a cache line, so one miss per node
     // visited): its area, its adjacency (a slice of one shared arena) and
-    // the pair it last entered the queue with (see pushBestPair). The
-    // triangles of a node form a chain (first and last triangle, next
-    // triangle of each triangle; appending one chain to another is O(1)),
-    // kept apart because only the two merged nodes ever touch it.
+    // the pair it last entered the queue with (see pushBestPair).
     struct alignas(32) Node {
         double area = 0.0;
         std::size_t adjBegin = 0;
@@ -131,14 +128,12 @@ int CFaceCluster::cluster(std::vector<int>& labels)
         int queuedPartner = -1;  // -1: not queued yet
         float queuedCost = 0.0f;
     };
-    struct FaceChain {
-        int first = -1;
-        int last = -1;
-    };
     std::vector<Node> nodes(nodeCount);
-    std::vector<FaceChain> chains(nodeCount);
     std::vector<char> active(nodeCount, 0);
-    std::vector<int> nextFace(F, -1);
+    // The two nodes of each merge, in order: all the labelling needs, and
+    // written one after the other instead of touching the triangles.
+    std::vector<std::pair<int, int>> mergedPairs;
+    mergedPairs.reserve(static_cast<std::size_t>(maxMerges));
     std::vector<AdjacencyEntry> arena;
 
     std::vector<int> innerEdges(F, 0);
@@ -153,14 +148,13 @@ int CFaceCluster::cluster(std::vector<int>& labels)
     for (int t = 0; t < F; ++t) {
         Node& node = nodes[t];
         node.area = vfFaceArea[t];
-        chains[t].first = chains[t].last = t;
         node.adjBegin = arenaSize;
         node.adjCapacity = innerEdges[t];
         arenaSize += innerEdges[t];
         active[t] = 1;
     }
-    arena.resize(arenaSize);
     arena.reserve(arenaSize * 2);
+    arena.resize(arenaSize);
 
     // Candidates are keyed by cost, then the larger a, then the larger b
     // (a < b), and come out largest first. The queue does not hold every
@@ -255,10 +249,18 @@ int CFaceCluster::cluster(std::vector<int>& labels)
         int a = -1, b = -1;
         while (!queue.empty()) {
             const CandidateHeap::Key top = queue.pop();
-            // The clusters of the next candidate lie anywhere in memory: ask
-            // for them now, while this one is handled.
+            // The clusters of the next candidates lie anywhere in memory, and
+            // a cluster's adjacency can only be found once its node is read:
+            // ask for the nodes of the candidate after next, and for the
+            // adjacency of the next one (whose nodes were asked for one pop
+            // ago), while this one is handled.
             if (const CandidateHeap::Key next = queue.likelyNext()) {
                 const int nx = CandidateHeap::firstOf(next), ny = CandidateHeap::secondOf(next);
+                __builtin_prefetch(arena.data() + nodes[nx].adjBegin);
+                __builtin_prefetch(arena.data() + nodes[ny].adjBegin);
+            }
+            if (const CandidateHeap::Key later = queue.likelyAfterNext()) {
+                const int nx = CandidateHeap::firstOf(later), ny = CandidateHeap::secondOf(later);
                 __builtin_prefetch(&active[nx]);
                 __builtin_prefetch(&active[ny]);
                 __builtin_prefetch(&nodes[nx]);
@@ -284,10 +286,7 @@ int CFaceCluster::cluster(std::vector<int>& labels)
         Node& nm = nodes[m];
         active[m] = 1;
         nm.area = na.area + nb.area;
-        chains[m].first = chains[a].first;
-        nextFace[chains[a].last] = chains[b].first;
-        chains[m].last = chains[b].last;
-        chains[a] = chains[b] = FaceChain();
+        mergedPairs.emplace_back(a, b);
 
         // The neighbours of the merged cluster: a's, then those of b that a
         // does not have. The order in which they are visited does not matter
@@ -365,14 +364,21 @@ int CFaceCluster::cluster(std::vector<int>& labels)
         pushBestPair(m);
     }
 
-    int label = 0;
+    // Live nodes take the labels 0, 1, ... in node order; then, latest merge
+    // first, the two nodes of each merge take the label of the node they
+    // formed, down to the triangles.
     const int usedNodes = F + merges;
-    for (int node = 0; node < usedNodes; ++node) {
-        if (!active[node])
-            continue;
-        for (int t = chains[node].first; t >= 0; t = nextFace[t])
-            labels[t] = label;
-        ++label;
+    std::vector<int>& nodeLabel = labels;
+    nodeLabel.assign(usedNodes, -1);
+    int label = 0;
+    for (int node = 0; node < usedNodes; ++node)
+        if (active[node])
+            nodeLabel[node] = label++;
+    for (int k = merges - 1; k >= 0; --k) {
+        const int formed = nodeLabel[F + k];
+        nodeLabel[mergedPairs[k].first] = formed;
+        nodeLabel[mergedPairs[k].second] = formed;
     }
+    labels.resize(F);
     return label;
 }

@@ -1,11 +1,14 @@
 // The two-tier candidate queue must hand out keys in exactly the order of a
-// plain max-heap, across its refills from the buffer, with keys pushed above
-// and below the threshold between pops, and with repeated keys (a pair
-// queued twice) on the threshold itself.
+// plain max-heap, across its refills from the buckets, with keys pushed above
+// and below the threshold between pops, with repeated keys (a pair queued
+// twice), with many distinct costs inside one bucket and with infinite costs
+// (clusters of zero area).
 
 #include "overseg/CandidateQueue.h"
 
 #include <gtest/gtest.h>
+
+#include <cmath>
 
 #include <ostream>
 #include <queue>
@@ -20,6 +23,9 @@ struct QueueCase {
     int costLevels;     // distinct costs: few levels give many equal costs
     int nodeRange;      // node ids drawn from 0 .. nodeRange-1
     int pushesPerPop;   // keys pushed after each pop (while any are left)
+    float costBase = 0.0f;    // cost of level 0 ...
+    float costStep = 0.25f;   // ... and the step between levels
+    bool levelZeroInfinite = false;
 };
 
 void PrintTo(const QueueCase& c, std::ostream* os)
@@ -41,7 +47,10 @@ TEST_P(CandidateQueueOrder, PopsInTheOrderOfOneHeap)
             b = a + 1;
         if (a > b)
             std::swap(a, b);
-        return CandidateHeap::pack(a, b, 0.25f * static_cast<float>(costLevel(random)));
+        const int level = costLevel(random);
+        const float cost = level == 0 && c.levelZeroInfinite ? HUGE_VALF
+                                                             : c.costBase + c.costStep * static_cast<float>(level);
+        return CandidateHeap::pack(a, b, cost);
     };
 
     CandidateQueue queue;
@@ -78,7 +87,11 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(QueueCase{"FewKeysOneRefill", 100, 50, 1000, 1},
                       QueueCase{"ManyKeysManyRefills", 300000, 1000000, 1 << 22, 1},
                       QueueCase{"FewCostsManyRepeats", 200000, 3, 40, 2},
-                      QueueCase{"BurstsOfPushes", 150000, 200, 100000, 4}),
+                      QueueCase{"BurstsOfPushes", 150000, 200, 100000, 4},
+                      // Thousands of distinct costs per bucket, so refills
+                      // stop in the middle of the range.
+                      QueueCase{"NarrowCostRange", 200000, 100000, 1 << 20, 1, 1000.0f, 0.001f},
+                      QueueCase{"InfiniteCosts", 50000, 20, 5000, 2, 0.0f, 0.25f, true}),
     [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

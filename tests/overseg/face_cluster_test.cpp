@@ -76,15 +76,16 @@ TEST(CreaseWeights, CubeUnderConcaveOnlyIsFlatEverywhere)
         cluster.calcEdgeWeights();
         int creases = 0;
         for (float w : cluster.edgeWeights()) {
-            if (option == 1)
+            if (option == 1) {
                 EXPECT_FLOAT_EQ(w, 1.0f);
-            else if (w != 1.0f) {
+            } else if (w != 1.0f) {
                 EXPECT_FLOAT_EQ(w, kSharpest);
                 ++creases;
             }
         }
-        if (option == 0)
+        if (option == 0) {
             EXPECT_EQ(creases, 12);
+        }
     }
 }
 
