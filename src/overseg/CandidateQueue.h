@@ -60,10 +60,12 @@ private:
 
     static std::size_t bucketOf(Key key) { return static_cast<std::size_t>(key >> kBucketShift); }
 
-    // The highest non-empty bucket (there must be one).
+    // The highest non-empty bucket (there must be one). Buckets from the
+    // threshold's up are empty (their keys go to the heap), as is every
+    // bucket a refill has already moved, so the search starts there.
     std::size_t highestBucket() const
     {
-        std::size_t word = m_nonEmpty.size();
+        std::size_t word = m_thresholdBucket / 64 + 1;
         while (m_nonEmpty[--word] == 0) {
         }
         return word * 64 + 63 - static_cast<std::size_t>(__builtin_clzll(m_nonEmpty[word]));
@@ -82,6 +84,7 @@ private:
             m_bucketed -= keys.size();
             keys.clear();
             m_nonEmpty[bucket / 64] &= ~(std::uint64_t(1) << (bucket % 64));
+            m_thresholdBucket = bucket;
         } while (moved < kBatch && m_bucketed > 0);
         m_threshold = Key(bucket) << kBucketShift;
         m_heap.heapify();
@@ -94,4 +97,5 @@ private:
     // Keys at or above it go to the heap. It starts above every key (the
     // cost's bits never reach all ones), so the first keys are bucketed.
     Key m_threshold = ~Key(0);
+    std::size_t m_thresholdBucket = kBucketCount - 1;
 };
