@@ -33,12 +33,8 @@ SegCommandResult cmdLoadModelWithPatch(Workbench& wb, const LoadModelWithPatchOp
             result.fail("could not load the over-segmentation " + file);
             continue;
         }
-        if (options.refinePatch) {
-            coSeg.mergeTinyPatches(mesh);
-            const std::string out = SegSupport::PatchCountFileName(*mesh);
-            if (!coSeg.saveOverSeg(mesh, out))
-                result.fail("could not write " + out);
-        }
+        if (options.refinePatch)
+            SegSupport::MergeTinyPatchesAndSave(coSeg, mesh, result);
     }
     return result;
 }

@@ -1,5 +1,6 @@
 #include "workbench/SegCommandSupport.h"
 
+#include "coseg/CoSeg.h"
 #include "coseg/SegFileNames.h"
 #include "geometry/TriMesh.h"
 #include "io/PathUtil.h"
@@ -50,6 +51,14 @@ std::string ResolveModelFile(const std::string& objPath, int& format)
 std::string PatchCountFileName(const Tri::CTriMesh& mesh)
 {
     return IO::DropLastChars(mesh.m_filePath, 4) + "_" + std::to_string(mesh.m_nPatches) + ".txt";
+}
+
+void MergeTinyPatchesAndSave(CCoSeg& coSeg, Tri::CTriMesh* mesh, SegCommandResult& result)
+{
+    coSeg.mergeTinyPatches(mesh);
+    const std::string out = PatchCountFileName(*mesh);
+    if (!coSeg.saveOverSeg(mesh, out))
+        result.fail("could not write " + out);
 }
 
 bool SameFile(const std::string& a, const std::string& b)

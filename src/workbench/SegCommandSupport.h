@@ -12,6 +12,7 @@ namespace Tri {
 class CTriMesh;
 }
 class CGeoModel;
+class CCoSeg;
 
 // A segmentation command's report. `modelsChanged` is set when the command
 // loaded or removed models, or changed labels, so the front end refreshes
@@ -56,6 +57,11 @@ std::string ResolveModelFile(const std::string& objPath, int& format);
 
 // "<model path without its last four characters>_<patch count>.txt"
 std::string PatchCountFileName(const Tri::CTriMesh& mesh);
+
+// The patch refinement of the loading commands: merges the mesh's tiny
+// patches, then writes its patches to PatchCountFileName; a failed write is
+// noted in `result`.
+void MergeTinyPatchesAndSave(CCoSeg& coSeg, Tri::CTriMesh* mesh, SegCommandResult& result);
 
 // True when writing `path` would overwrite a model file: it names a loaded
 // model's file, or it has a model suffix (obj, ply, off). Prints

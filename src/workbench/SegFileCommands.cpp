@@ -18,12 +18,8 @@ SegCommandResult cmdLoadPatch(Workbench& wb, const LoadPatchOptions& options, co
         result.fail("could not load the over-segmentation " + path);
         return result;
     }
-    if (options.refinePatch) {
-        coSeg.mergeTinyPatches(mesh);
-        const std::string out = SegSupport::PatchCountFileName(*mesh);
-        if (!coSeg.saveOverSeg(mesh, out))
-            result.fail("could not write " + out);
-    }
+    if (options.refinePatch)
+        SegSupport::MergeTinyPatchesAndSave(coSeg, mesh, result);
     return result;
 }
 
