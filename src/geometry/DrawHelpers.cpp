@@ -2,6 +2,8 @@
 // box/corner/axes overlays, marker spheres and vertex batches.
 #include "geometry/DrawHelpers.h"
 
+#include "geometry/GeoModel.h"
+
 #include <GL/gl.h>
 
 #include <algorithm>
@@ -185,6 +187,16 @@ void DrawAxes(const Vector3& mn, const Vector3& mx)
         }
         glEnd();
     }
+}
+
+void DrawBoxOverlays(const bool* on, const Vector3& bboxMin, const Vector3& bboxMax)
+{
+    if (on[kShowBoundingBox])
+        DrawBoundingBox(bboxMin, bboxMax);
+    if (on[kShowBoxCorners])
+        DrawBoxCorners(bboxMin, bboxMax);
+    if (on[kShowAxes])
+        DrawAxes(bboxMin, bboxMax);
 }
 
 float MarkerSphereRadius(const Vector3& mn, const Vector3& mx)

@@ -76,6 +76,9 @@ void DrawBoxCorners(const Vector3& bboxMin, const Vector3& bboxMax);
 // Axes at the origin, x red, y green, z blue: a line of half the box diagonal
 // and a cone of 12 triangles at its end.
 void DrawAxes(const Vector3& bboxMin, const Vector3& bboxMax);
+// Those of the three overlays above whose display switches are on, in that
+// order.
+void DrawBoxOverlays(const bool* displayFlags, const Vector3& bboxMin, const Vector3& bboxMax);
 
 // Radius of the marker sphere of a selected vertex: 0.001 x the squared box
 // diagonal.

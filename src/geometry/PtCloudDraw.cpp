@@ -62,12 +62,7 @@ void CPtCloud::DrawAttributes()
     const bool* on = m_displayFlags;
     if (on[kShowVertexNormals])
         DrawPointNormals(*this);
-    if (on[kShowBoundingBox])
-        Draw::DrawBoundingBox(m_bboxMin, m_bboxMax);
-    if (on[kShowBoxCorners])
-        Draw::DrawBoxCorners(m_bboxMin, m_bboxMax);
-    if (on[kShowAxes])
-        Draw::DrawAxes(m_bboxMin, m_bboxMax);
+    Draw::DrawBoxOverlays(on, m_bboxMin, m_bboxMax);
     if (on[kShowSelectedVertices])
         DrawSelectedPoints(*this);
 }

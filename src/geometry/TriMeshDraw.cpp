@@ -320,12 +320,7 @@ void CTriMesh::DrawAttributes()
         DrawVertexNormals(*this);
     if (on[kShowFaceNormals])
         DrawFaceNormals(*this);
-    if (on[kShowBoundingBox])
-        Draw::DrawBoundingBox(m_bboxMin, m_bboxMax);
-    if (on[kShowBoxCorners])
-        Draw::DrawBoxCorners(m_bboxMin, m_bboxMax);
-    if (on[kShowAxes])
-        Draw::DrawAxes(m_bboxMin, m_bboxMax);
+    Draw::DrawBoxOverlays(on, m_bboxMin, m_bboxMax);
 
     const bool needsLift = on[kShowSelectedVertices] || on[kShowSelectedFaces] ||
                            on[kShowLabelColors] || on[kShowFaceValues] || on[kShowVertexValues];
