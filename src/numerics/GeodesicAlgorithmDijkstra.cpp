@@ -34,15 +34,7 @@ GeodesicAlgorithmDijkstra::GeodesicAlgorithmDijkstra(GeoMesh* mesh)
 void GeodesicAlgorithmDijkstra::RunPropagation(const std::vector<GeoPoint>& sources, double maxDistance,
                                                const std::vector<GeoPoint>* stopPoints)
 {
-    StartTimer();
-    SetStopConditions(stopPoints, maxDistance);
-    m_sources = sources;
-    QueueClear();
-    m_reachedDistance = kInfinity;
-    ResetAndSeedNodes();
-    SetBucketWidth();
-    for (unsigned idx : m_touched)
-        QueuePush(idx);
+    BeginPropagation(sources, maxDistance, stopPoints);
 
     DijkstraNode* nodes = m_nodes.data();
     const Link* links = m_links.data();

@@ -167,6 +167,10 @@ protected:
     // and gives the nodes near each source (m_sources) their straight-line
     // distance from it; m_touched then lists exactly the seeded nodes.
     void ResetAndSeedNodes();
+    // The start of every propagation: timer, stop conditions and sources
+    // set, the nodes seeded, and the queue holding exactly the seeded ones.
+    void BeginPropagation(const std::vector<GeoPoint>& sources, double maxDistance,
+                          const std::vector<GeoPoint>* stopPoints);
 
     std::vector<Node> m_nodes;
     // Bucket count: the width is set so that every key in the queue lies
@@ -198,9 +202,9 @@ inline double Distance(const double* a, const double* b)
 }  // namespace graph_detail
 
 template <class Node>
-void GeodesicAlgorithmGraphBase<Node>::RunPropagation(const std::vector<GeoPoint>& sources,
-                                                      double maxDistance,
-                                                      const std::vector<GeoPoint>* stopPoints)
+void GeodesicAlgorithmGraphBase<Node>::BeginPropagation(const std::vector<GeoPoint>& sources,
+                                                        double maxDistance,
+                                                        const std::vector<GeoPoint>* stopPoints)
 {
     StartTimer();
     SetStopConditions(stopPoints, maxDistance);
@@ -211,6 +215,14 @@ void GeodesicAlgorithmGraphBase<Node>::RunPropagation(const std::vector<GeoPoint
     SetBucketWidth();
     for (unsigned idx : m_touched)
         QueuePush(idx);
+}
+
+template <class Node>
+void GeodesicAlgorithmGraphBase<Node>::RunPropagation(const std::vector<GeoPoint>& sources,
+                                                      double maxDistance,
+                                                      const std::vector<GeoPoint>* stopPoints)
+{
+    BeginPropagation(sources, maxDistance, stopPoints);
 
     auto distanceAtVertex = [this](const GeoVertex* v) { return m_nodes[v->id()].distance; };
     unsigned satisfied = 0;
