@@ -2,10 +2,11 @@
 // dialog slot only asks for names; the work goes to the workbench commands.
 #include "app/MainWindow.h"
 
+#include "app/EngineNames.h"
+
 #include "view/GLArea.h"
 #include "workbench/FileCommands.h"
 
-#include <QFile>
 #include <QFileDialog>
 #include <QStatusBar>
 #include <QToolBar>
@@ -29,16 +30,6 @@ const char* const kSaveFilters =
     "Alias Wavefront Object Format (*.obj);;Object File Format (*.off);;Stanford Polygon File (*.ply);;";
 
 constexpr int kStatusMs = 2000;
-
-// File names as the engine reads them: the local 8-bit encoding.
-std::vector<std::string> EngineNames(const QStringList& files)
-{
-    std::vector<std::string> names;
-    names.reserve(files.size());
-    for (const QString& file : files)
-        names.push_back(QFile::encodeName(file).toStdString());
-    return names;
-}
 
 }  // namespace
 
@@ -101,7 +92,7 @@ void MainWindow::saveModelTo(const QString& fileName)
         return;
     statusBar()->showMessage(tr("Save model."), kStatusMs);
     // An unsupported suffix writes nothing; the result needs no dialog.
-    cmdSaveModel(*m_workbench, QFile::encodeName(fileName).toStdString());
+    cmdSaveModel(*m_workbench, EngineName(fileName));
 }
 
 void MainWindow::file_clear_all_models()

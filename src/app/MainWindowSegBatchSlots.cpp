@@ -6,11 +6,11 @@
 #include "app/MainWindow.h"
 
 #include "app/CoSegPanel.h"
+#include "app/EngineNames.h"
 #include "workbench/SegBatchCommands.h"
 #include "workbench/SegCommandSupport.h"
 
 #include <QCheckBox>
-#include <QFile>
 #include <QFileDialog>
 
 #include <string>
@@ -24,16 +24,6 @@ const char* const kTriSegFilesFilter =
     "Text File Format (*.txt);;FS Format (*.fs);;Segmentation File Format (*.seg);;All Suport Formats (*.*);;";
 const char* const kSegIdxFilesFilter =
     "Seg File Format (*.seg);;Text File Format (*.txt);;All Support Formats (*.*);;";
-
-// File names as the engine reads them: the local 8-bit encoding.
-std::vector<std::string> EngineNames(const QStringList& files)
-{
-    std::vector<std::string> names;
-    names.reserve(files.size());
-    for (const QString& file : files)
-        names.push_back(QFile::encodeName(file).toStdString());
-    return names;
-}
 
 }  // namespace
 

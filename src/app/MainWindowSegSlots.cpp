@@ -6,6 +6,7 @@
 #include "app/MainWindow.h"
 
 #include "app/CoSegPanel.h"
+#include "app/EngineNames.h"
 #include "view/GLArea.h"
 #include "workbench/OverSegCommands.h"
 #include "workbench/SegCommandSupport.h"
@@ -13,7 +14,6 @@
 
 #include <QCheckBox>
 #include <QComboBox>
-#include <QFile>
 #include <QFileDialog>
 #include <QLineEdit>
 
@@ -23,12 +23,6 @@ namespace {
 
 const char* const kPatchFileFilter = "All Support Formats (*.txt);;";
 const char* const kTriSegSaveFilter = "Segmentation Format (*.seg);;Text File (*.txt);;";
-
-// A file name as the engine reads it: the local 8-bit encoding.
-std::string EngineName(const QString& name)
-{
-    return QFile::encodeName(name).toStdString();
-}
 
 }  // namespace
 
