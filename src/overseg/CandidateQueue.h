@@ -21,6 +21,8 @@ public:
 
     CandidateQueue() : m_buckets(kBucketCount), m_nonEmpty(kBucketCount / 64, 0) {}
 
+    // A hint: about n keys will pass through. The heap part holds a batch or
+    // so at a time, so that is what it gets room for; buckets grow as filled.
     void reserve(std::size_t n) { m_heap.reserve(n < kBatch ? n : kBatch); }
     bool empty() const { return m_heap.empty() && m_bucketed == 0; }
 
