@@ -5,10 +5,10 @@
 
 #include "io/AccessOff.h"
 
+#include "io/OffLines.h"
 #include "io/TextLines.h"
 
 #include <algorithm>
-#include <cmath>
 #include <cstdio>
 
 namespace IO {
@@ -56,12 +56,8 @@ bool CAccessOff::ReadMesh(const char* path)
 {
     m_meshData.Clear();
     CTextLines lines;
-    bool openFailed = false;
-    if (!lines.Load(path, openFailed)) {
-        std::fprintf(stderr, openFailed ? "Unable to open file %s\n" : "Unable to read file %s\n",
-                     path);
+    if (!OpenOffLines(path, lines))
         return false;
-    }
 
     bool haveHeader = false;
     int nVertices = 0;
@@ -82,13 +78,8 @@ bool CAccessOff::ReadMesh(const char* path)
         if (!haveHeader) {
             if (ContainsWord(p, end, "OFF"))
                 continue;
-            int nEdges = 0;
-            if (!ScanInt(p, end, nVertices) || !ScanInt(p, end, nFaces) ||
-                !ScanInt(p, end, nEdges) || nVertices <= 0 || nFaces < 0) {
-                std::fprintf(stderr, "Syntax error reading header on line %d in file %s\n", line,
-                             path);
+            if (!ReadOffCounts(p, end, line, path, 0, nVertices, nFaces))
                 return fail();
-            }
             haveHeader = true;
             // Each vertex line takes at least 5 bytes and each face line 7,
             // so a lying header cannot make us reserve more than the file
@@ -103,19 +94,8 @@ bool CAccessOff::ReadMesh(const char* path)
 
         if (static_cast<int>(m_meshData.m_vertices.size()) < nVertices) {
             Vector3 position;
-            if (!ScanFloat(p, end, position.x) || !ScanFloat(p, end, position.y) ||
-                !ScanFloat(p, end, position.z)) {
-                std::fprintf(stderr,
-                             "Syntax error with vertex coordinates on line %d in file %s\n", line,
-                             path);
+            if (!ReadOffVertex(p, end, line, path, position))
                 return fail();
-            }
-            if (!std::isfinite(position.x) || !std::isfinite(position.y) ||
-                !std::isfinite(position.z)) {
-                std::fprintf(stderr, "Vertex coordinates are not finite on line %d in file %s\n",
-                             line, path);
-                return fail();
-            }
             m_meshData.AddVertex(position);
             continue;
         }

@@ -5,10 +5,11 @@
 
 #include "io/AccessOff.h"
 
+#include "io/OffLines.h"
 #include "io/TextLines.h"
 
 #include <algorithm>
-#include <cmath>
+#include <climits>
 #include <cstdio>
 
 namespace IO {
@@ -21,11 +22,8 @@ bool CAccessOff::ReadPoints(const char* path)
 {
     m_meshData.Clear();
     CTextLines lines;
-    bool openFailed = false;
-    if (!lines.Load(path, openFailed)) {
-        std::fprintf(stderr, openFailed ? "Unable to open file %s\n" : "Unable to read file %s\n", path);
+    if (!OpenOffLines(path, lines))
         return false;
-    }
 
     bool haveHeader = false;
     int nVertices = 0;
@@ -45,12 +43,9 @@ bool CAccessOff::ReadPoints(const char* path)
         if (!haveHeader) {
             if (ContainsWord(p, end, "OFF"))
                 continue;
-            int nFaces = 0, nEdges = 0;  // not used for points
-            if (!ScanInt(p, end, nVertices) || !ScanInt(p, end, nFaces) || !ScanInt(p, end, nEdges) ||
-                nVertices <= 0) {
-                std::fprintf(stderr, "Syntax error reading header on line %d in file %s\n", line, path);
+            int nFaces = 0;  // any count: faces are not read
+            if (!ReadOffCounts(p, end, line, path, INT_MIN, nVertices, nFaces))
                 return fail();
-            }
             haveHeader = true;
             // A vertex line takes at least 5 bytes, so a lying header cannot
             // make us reserve more than the file could hold.
@@ -60,15 +55,8 @@ bool CAccessOff::ReadPoints(const char* path)
         }
 
         Vector3 position;
-        if (!ScanFloat(p, end, position.x) || !ScanFloat(p, end, position.y) ||
-            !ScanFloat(p, end, position.z)) {
-            std::fprintf(stderr, "Syntax error with vertex coordinates on line %d in file %s\n", line, path);
+        if (!ReadOffVertex(p, end, line, path, position))
             return fail();
-        }
-        if (!std::isfinite(position.x) || !std::isfinite(position.y) || !std::isfinite(position.z)) {
-            std::fprintf(stderr, "Vertex coordinates are not finite on line %d in file %s\n", line, path);
-            return fail();
-        }
         m_meshData.AddVertex(position);
         if (static_cast<int>(m_meshData.m_vertices.size()) == nVertices)
             break;  // every later line is ignored

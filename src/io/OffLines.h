@@ -1,0 +1,23 @@
+#pragma once
+// The steps an OFF mesh and an OFF point set read alike: opening the file,
+// the header's counts and the vertex lines. Each prints its message (with
+// the file and the line number) on standard error when it fails.
+
+#include "geometry/Vector3.h"
+
+namespace IO {
+
+class CTextLines;
+
+// Loads the file into `lines`: "Unable to open file <path>" or "Unable to
+// read file <path>" on failure.
+bool OpenOffLines(const char* path, CTextLines& lines);
+
+// The counts line "V F E": three integers, V > 0 and F >= minFaces.
+bool ReadOffCounts(const char* p, const char* end, int line, const char* path, int minFaces, int& nVertices,
+                   int& nFaces);
+
+// A vertex line: three finite coordinates.
+bool ReadOffVertex(const char* p, const char* end, int line, const char* path, Vector3& position);
+
+}  // namespace IO
