@@ -34,11 +34,11 @@ public:
 
     void push(Key key)
     {
-        if (key >= m_threshold) {
+        const std::size_t bucket = bucketOf(key);
+        if (bucket >= m_thresholdBucket) {
             m_heap.push(key);
             return;
         }
-        const std::size_t bucket = bucketOf(key);
         m_buckets[bucket].push_back(key);
         m_nonEmpty[bucket / 64] |= std::uint64_t(1) << (bucket % 64);
         ++m_bucketed;
@@ -64,10 +64,10 @@ private:
 
     // The highest non-empty bucket (there must be one). Buckets from the
     // threshold's up are empty (their keys go to the heap), as is every
-    // bucket a refill has already moved, so the search starts there.
+    // bucket a refill has already moved, so the search starts below it.
     std::size_t highestBucket() const
     {
-        std::size_t word = m_thresholdBucket / 64 + 1;
+        std::size_t word = (m_thresholdBucket - 1) / 64 + 1;
         while (m_nonEmpty[--word] == 0) {
         }
         return word * 64 + 63 - static_cast<std::size_t>(__builtin_clzll(m_nonEmpty[word]));
@@ -88,7 +88,6 @@ private:
             m_nonEmpty[bucket / 64] &= ~(std::uint64_t(1) << (bucket % 64));
             m_thresholdBucket = bucket;
         } while (moved < kBatch && m_bucketed > 0);
-        m_threshold = Key(bucket) << kBucketShift;
         m_heap.heapify();
     }
 
@@ -96,8 +95,7 @@ private:
     std::vector<std::vector<Key>> m_buckets;
     std::vector<std::uint64_t> m_nonEmpty;  // one bit per bucket
     std::size_t m_bucketed = 0;
-    // Keys at or above it go to the heap. It starts above every key (the
-    // cost's bits never reach all ones), so the first keys are bucketed.
-    Key m_threshold = ~Key(0);
-    std::size_t m_thresholdBucket = kBucketCount - 1;
+    // Keys of this bucket or higher go to the heap. It starts above every
+    // bucket, so the first keys are bucketed.
+    std::size_t m_thresholdBucket = kBucketCount;
 };
