@@ -8,6 +8,7 @@
 // in the table's range; when one does not they print why and change nothing.
 // Neighbours missing across open boundaries (-1) are skipped everywhere.
 
+#include <cstddef>
 #include <string>
 #include <vector>
 
@@ -72,6 +73,43 @@ public:
     };
     // One "%s\t%d\n" line per entry.
     bool saveModelNames(const std::vector<ModelNameEntry>& entries, const std::string& path);
+
+    // ---- Feature value files and normalisations (CoSegFeatureValues.cpp) ----
+    // A value list holds one float per triangle (or per vertex); a feature
+    // matrix one row per patch.
+
+    // Prints "  * Load features ... ", appends every number of the file (read
+    // as "%f" until the end or the first non-number) and prints "finished!".
+    // Reads at most maxValues + 1 values (callers pass the count they expect,
+    // so a longer file still shows as too long) and refuses, with a message
+    // naming the file, a file it cannot open or one longer than maxValues
+    // values can be. Returns false in those cases; the list may then hold
+    // what was read before.
+    static bool loadFeatureValues(const std::string& path, std::vector<float>& values,
+                                  std::size_t maxValues = kMaxFeatureValues);
+    // One "%f\n" line per value. False (and a message) when it cannot be written.
+    static bool saveFeatureValues(const std::vector<float>& values, const std::string& path);
+    // Prints "  * Save Feature Matrix ... ", writes every value of every row
+    // as "%f" separated by single blanks on one line without a line break
+    // (no rows: an empty file), prints "finished!".
+    static bool saveFeatureMatrix(const std::vector<std::vector<float>>& matrix, const std::string& path);
+
+    // v <- (v - min) / (max - min), the search for min and max starting from
+    // 100000 and -100000.
+    static void normalizeMinMax(std::vector<float>& values);
+    // v <- ln(4 (v - min) / (max - min) + 1) / ln 5, min and max as above.
+    static void normalizeLog(std::vector<float>& values);
+    // v <- (v - mean) / sigma in single precision, sigma the population
+    // standard deviation.
+    static void standardizeValues(std::vector<float>& values);
+    // The histogram bin of a value normalised to [0, 1]: k v truncated
+    // toward zero, k - 1 for v = 1; values outside [0, 1] (and NaN) fall
+    // into the nearest end bin.
+    static int histBinIndex(int k, float v);
+
+    // Bound for value files whose expected length is not known: far more
+    // than any model this program can load has triangles.
+    static constexpr std::size_t kMaxFeatureValues = std::size_t(1) << 27;
 };
 
 // True when every label of the mesh lies in 0..count-1; otherwise prints

@@ -1,0 +1,32 @@
+#pragma once
+// Reading lists of floating-point values from text files (per-triangle or
+// per-vertex feature values and the like) with a bound on what is read, so
+// that an endless or huge file (a device, a pipe, a sparse file) costs at
+// most what a valid file for the caller could hold.
+
+#include <cstddef>
+#include <string>
+#include <vector>
+
+namespace IO {
+
+enum class ValueFileStatus {
+    Complete,     // read to the end of the file, or to the first non-number
+    TooMany,      // stopped after maxValues + 1 values
+    TooLong,      // stopped after the byte bound with the file not yet ended
+    CannotOpen,   // the file could not be opened (errno says why)
+};
+
+// Reads numbers as "%f" does, one after the other, until the end of the file
+// or the first text that does not start a number ("1.5abc" gives 1.5 and
+// ends the list). Appends them to `values`. Stops after maxValues + 1 values,
+// so a caller comparing the count with what it expects still sees "too
+// many", and after 64 bytes per allowed value (plus 64 KiB), which no valid
+// file of maxValues values reaches.
+ValueFileStatus ReadFloatValues(const std::string& path, std::vector<float>& values, std::size_t maxValues);
+
+// Why the file could not be opened, as the operating system says it
+// ("No such file or directory", "Is a directory", ...).
+std::string OpenErrorReason(const std::string& path);
+
+}  // namespace IO
