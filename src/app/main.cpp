@@ -8,6 +8,8 @@
 #include <QStringList>
 #include <QTimer>
 
+#include <clocale>
+
 int main(int argc, char* argv[])
 {
     // The icons are compiled into the static GUI library.
@@ -15,6 +17,10 @@ int main(int argc, char* argv[])
 
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Plexo"));
+    // QApplication adopts the user's locale; in one with a decimal comma the
+    // engine's "%f" reading and writing of model and value files would
+    // change meaning. Numbers in files are always written with a point.
+    std::setlocale(LC_NUMERIC, "C");
 
     MainWindow window;
     window.show();
