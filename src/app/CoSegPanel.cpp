@@ -187,14 +187,14 @@ QWidget* CoSegPanel::buildCoSegTab()
     pB_ChangeSegIdx = button("pB_ChangeSegIdx", tr("SegIdx"));
 
     gB_OverSeg = groupBox("gB_OverSeg", tr("OverSeg"));
-    const OverSegOptions overSeg;
-    lE_OverSeg_NumPatch = named(new QLineEdit(QString::number(overSeg.numPatches)), "lE_OverSeg_NumPatch");
-    cB_OverSeg_BoundaryOpt = choiceBox("cB_OverSeg_BoundaryOpt", BoundaryOptionTexts(), overSeg.boundaryOption);
+    const OverSegOptions overSegDefaults;
+    lE_OverSeg_NumPatch = named(new QLineEdit(QString::number(overSegDefaults.numPatches)), "lE_OverSeg_NumPatch");
+    cB_OverSeg_BoundaryOpt = choiceBox("cB_OverSeg_BoundaryOpt", BoundaryOptionTexts(), overSegDefaults.boundaryOption);
     cB_OverSeg_BoundaryOpt->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
     cB_OverSeg_BoundaryOpt->setMinimumContentsLength(kComboMinChars);
-    cB_OverSeg_PatchRefine = checkBox("cB_OverSeg_PatchRefine", tr("Patch Refinement"), overSeg.patchRefinement);
+    cB_OverSeg_PatchRefine = checkBox("cB_OverSeg_PatchRefine", tr("Patch Refinement"), overSegDefaults.patchRefinement);
     pB_OverSeg = button("pB_OverSeg", tr("OverSeg"));
-    cB_OverSeg_All = checkBox("cB_OverSeg_All", tr("All"), overSeg.all);
+    cB_OverSeg_All = checkBox("cB_OverSeg_All", tr("All"), overSegDefaults.all);
     auto* overSeg = new QVBoxLayout(gB_OverSeg);
     overSeg->addLayout(row({label("label_NumPatch", tr("#Patches")), lE_OverSeg_NumPatch}));
     overSeg->addLayout(row({label("label_BoundaryOpt", tr("Boundary Option")), cB_OverSeg_BoundaryOpt}));
