@@ -59,7 +59,7 @@ for dir in "$src"/*/; do
   [ -n "$files" ] || continue
   # file:line:text of every include line, then the verdict per line.
   out=$(grep -Hn '^[[:space:]]*#[[:space:]]*include' $files | awk -v layer="$layer" \
-      -v uses=" $uses " -v banned=" $banned " '
+      -v list="$uses" -v uses=" $uses " -v banned=" $banned " '
     {
       split($0, parts, ":")
       where = parts[1] ":" parts[2]
@@ -70,7 +70,7 @@ for dir in "$src"/*/; do
         if (n == 0) next                      # a header of its own folder
         target = substr(header, 1, n - 1)
         if (index(uses, " " target " ") == 0)
-          printf "%s: %s must not include \"%s\" (%s may use:%s)\n", where, layer, header, layer, uses
+          printf "%s: %s must not include \"%s\" (%s may use: %s)\n", where, layer, header, layer, list
       } else if (match(text, /<[^>]*>/)) {
         header = substr(text, RSTART + 1, RLENGTH - 2)
         if (index(banned, " qt ") && header ~ /^Q/)
