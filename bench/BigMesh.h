@@ -4,7 +4,7 @@
 // has at least kMinTriangles triangles, written once as OFF into the data
 // folder and reused; without the sample data a generated torus of that size.
 
-#include "geometry/Vector3.h"
+#include "base/Vector3.h"
 #include "io/AccessOff.h"
 #include "io/MeshData.h"
 

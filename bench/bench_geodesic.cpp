@@ -11,7 +11,7 @@
 #include "geometry/TriMesh.h"
 #include "numerics/GeoMesh.h"
 #include "numerics/GeodesicAlgorithmExact.h"
-#include "numerics/GeodesicDist.h"
+#include "coseg/GeodesicDist.h"
 
 #include <benchmark/benchmark.h>
 

@@ -10,6 +10,7 @@
 // information. Needs a display (run under xvfb-run).
 #include "geometry/TriMesh.h"
 #include "io/MeshData.h"
+#include "render/GLModelDrawer.h"
 
 // Qt's GL header first: it brings in GL/gl.h with its own extension header.
 #include <QGuiApplication>
@@ -237,6 +238,7 @@ int main(int argc, char** argv)
     }
     QOpenGLFramebufferObject fbo(kWidth, kHeight, QOpenGLFramebufferObject::CombinedDepthStencil);
     fbo.bind();
+    Draw::InstallGLModelDrawer();
     std::printf("GL renderer: %s\n", reinterpret_cast<const char*>(glGetString(GL_RENDERER)));
 
     Scene scene;

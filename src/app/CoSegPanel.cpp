@@ -3,6 +3,11 @@
 // in the order and grouping of the panel's tables.
 #include "app/CoSegPanel.h"
 
+#include "workbench/FileCommands.h"
+#include "workbench/OverSegCommands.h"
+#include "workbench/SegBatchCommands.h"
+#include "workbench/SegFileCommands.h"
+
 #include <QCheckBox>
 #include <QComboBox>
 #include <QGridLayout>
@@ -55,6 +60,18 @@ QComboBox* comboBox(const char* name, const QStringList& items, bool enabled = t
     combo->addItems(items);
     combo->setCurrentIndex(0);
     combo->setEnabled(enabled);
+    return combo;
+}
+
+// A combo box listing an option's texts, showing `current`.
+template <class E>
+QComboBox* choiceBox(const char* name, const EnumTexts<E>& texts, E current)
+{
+    QStringList items;
+    for (const std::string& text : TextsOf(texts))
+        items << QString::fromStdString(text);
+    QComboBox* combo = comboBox(name, items);
+    combo->setCurrentText(QString::fromStdString(TextOf(texts, current)));
     return combo;
 }
 
@@ -161,22 +178,23 @@ QWidget* CoSegPanel::buildIoGroup()
 QWidget* CoSegPanel::buildCoSegTab()
 {
     auto* tab = named(new QWidget(), "tab");
-    cB_SaveSegIdx = checkBox("cB_SaveSegIdx", tr("Save Seg Idx"));
-    cB_SavePtchIdx2SegIdx = checkBox("cB_SavePtchIdx2SegIdx", tr("PtchIdx2SegIdx"), true);
-    cB_SaveSegGraph = checkBox("cB_SaveSegGraph", tr("Save Seg Graph"), true);
+    // Initial states: the defaults of the commands' options.
+    const ChangePtchIdxOptions ptchIdx;
+    cB_SaveSegIdx = checkBox("cB_SaveSegIdx", tr("Save Seg Idx"), ptchIdx.saveSegIdx);
+    cB_SavePtchIdx2SegIdx = checkBox("cB_SavePtchIdx2SegIdx", tr("PtchIdx2SegIdx"), ptchIdx.ptchIdx2SegIdx);
+    cB_SaveSegGraph = checkBox("cB_SaveSegGraph", tr("Save Seg Graph"), ptchIdx.saveSegGraph);
     pB_ChangePtchIdx = button("pB_ChangePtchIdx", tr("PtchIdx"));
     pB_ChangeSegIdx = button("pB_ChangeSegIdx", tr("SegIdx"));
 
     gB_OverSeg = groupBox("gB_OverSeg", tr("OverSeg"));
-    lE_OverSeg_NumPatch = named(new QLineEdit(QStringLiteral("50")), "lE_OverSeg_NumPatch");
-    cB_OverSeg_BoundaryOpt = comboBox("cB_OverSeg_BoundaryOpt",
-                                      {QStringLiteral("Concave&Convex"), QStringLiteral("Concave"),
-                                       QStringLiteral("Convex")});
+    const OverSegOptions overSegDefaults;
+    lE_OverSeg_NumPatch = named(new QLineEdit(QString::number(overSegDefaults.numPatches)), "lE_OverSeg_NumPatch");
+    cB_OverSeg_BoundaryOpt = choiceBox("cB_OverSeg_BoundaryOpt", BoundaryOptionTexts(), overSegDefaults.boundaryOption);
     cB_OverSeg_BoundaryOpt->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
     cB_OverSeg_BoundaryOpt->setMinimumContentsLength(kComboMinChars);
-    cB_OverSeg_PatchRefine = checkBox("cB_OverSeg_PatchRefine", tr("Patch Refinement"));
+    cB_OverSeg_PatchRefine = checkBox("cB_OverSeg_PatchRefine", tr("Patch Refinement"), overSegDefaults.patchRefinement);
     pB_OverSeg = button("pB_OverSeg", tr("OverSeg"));
-    cB_OverSeg_All = checkBox("cB_OverSeg_All", tr("All"), true);
+    cB_OverSeg_All = checkBox("cB_OverSeg_All", tr("All"), overSegDefaults.all);
     auto* overSeg = new QVBoxLayout(gB_OverSeg);
     overSeg->addLayout(row({label("label_NumPatch", tr("#Patches")), lE_OverSeg_NumPatch}));
     overSeg->addLayout(row({label("label_BoundaryOpt", tr("Boundary Option")), cB_OverSeg_BoundaryOpt}));
@@ -298,8 +316,8 @@ QWidget* CoSegPanel::buildOthersTab()
     pB_SaveNewData = button("pB_SaveNewData", tr("Save"));
     (new QVBoxLayout(gB_AlignFeature))->addLayout(row({pB_LoadFeatureData, pB_AlignFeature, pB_SaveNewData}));
 
-    cB_SaveModel = checkBox("cB_SaveModel", tr("Save Model in OBJ"));
-    cB_RefinePatch = checkBox("cB_RefinePatch", tr("Refine Patch"));
+    cB_SaveModel = checkBox("cB_SaveModel", tr("Save Model in OBJ"), OpenTriMeshOptions().saveModelInObj);
+    cB_RefinePatch = checkBox("cB_RefinePatch", tr("Refine Patch"), LoadPatchOptions().refinePatch);
     pB_PtchGraph = button("pB_PtchGraph", tr("Patch Graph"));  // connected to nothing
     pB_ModelNames = button("pB_ModelNames", tr("Model Names"));
     pB_ModelNames->setSizePolicy(QSizePolicy::Minimum, QSizePolicy::Preferred);  // as tall as its block
@@ -312,9 +330,9 @@ QWidget* CoSegPanel::buildOthersTab()
     pB_ChangeOrient = button("pB_ChangeOrient", tr("Change Orient"));
     pB_ChangeAxis = button("pB_ChangeAxis", tr("Change Axis"));
 
-    cB_SaveTriSegAll = checkBox("cB_SaveTriSegAll", tr("All"));
+    cB_SaveTriSegAll = checkBox("cB_SaveTriSegAll", tr("All"), SaveTriSegAutoOptions().all);
     pB_SaveTriSeg_Auto = button("pB_SaveTriSeg_Auto", tr("Save Tri Seg Auto"));
-    cB_SaveSegGraphAll = checkBox("cB_SaveSegGraphAll", tr("All"));
+    cB_SaveSegGraphAll = checkBox("cB_SaveSegGraphAll", tr("All"), SaveSegGraphAutoOptions().all);
     pB_SaveSegGraph_Auto = button("pB_SaveSegGraph_Auto", tr("Save Seg Graph"));
     pB_SaveLearningLabel = button("pB_SaveLearningLabel", tr("Save Learning Label"));
 

@@ -72,7 +72,7 @@ void MainWindow::coseg_saveTriSegAuto()
 {
     SaveTriSegAutoOptions options;
     options.all = CoSegPanel::isChecked(m_panel->cB_SaveTriSegAll);
-    cmdSaveTriSegAuto(*m_workbench, options);
+    afterSegCommand(cmdSaveTriSegAuto(*m_workbench, options));
 }
 
 void MainWindow::coseg_saveSegGraphAuto()
@@ -87,12 +87,12 @@ void MainWindow::coseg_saveSegGraphAuto()
 
 void MainWindow::coseg_saveLearningLabel()
 {
-    cmdSaveLearningLabel(*m_workbench);
+    afterSegCommand(cmdSaveLearningLabel(*m_workbench));
 }
 
 void MainWindow::coseg_saveModelNames()
 {
-    cmdSaveModelNames(*m_workbench);
+    afterSegCommand(cmdSaveModelNames(*m_workbench));
 }
 
 void MainWindow::coseg_changePtchIdx()

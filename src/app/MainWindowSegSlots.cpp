@@ -1,8 +1,8 @@
 // The panel's over-segmentation and its "I/O" group of single-model
 // segmentation files: OverSeg, Load Patch, Load Seg., Save and Save Tri Seg.
 // Each slot reads its widgets into the command's options, asks for a file
-// where the command needs one, runs the workbench command and refreshes the
-// view; the console lines come from the workbench.
+// where the command needs one, runs the workbench command and hands its
+// result to afterSegCommand; the console lines come from the workbench.
 #include "app/MainWindow.h"
 
 #include "app/CoSegPanel.h"
@@ -50,12 +50,12 @@ void MainWindow::afterSegCommand(const SegCommandResult& result)
 void MainWindow::overseg_compute()
 {
     OverSegOptions options;
-    options.numPatches = m_panel->lE_OverSeg_NumPatch->text().toStdString();
-    options.boundaryOption = m_panel->cB_OverSeg_BoundaryOpt->currentText().toStdString();
+    options.numPatches = ParsePatchCount(m_panel->lE_OverSeg_NumPatch->text().toStdString());
+    options.boundaryOption = ValueOf(BoundaryOptionTexts(), m_panel->cB_OverSeg_BoundaryOpt->currentText().toStdString(),
+                                     options.boundaryOption);
     options.patchRefinement = CoSegPanel::isChecked(m_panel->cB_OverSeg_PatchRefine);
     options.all = CoSegPanel::isChecked(m_panel->cB_OverSeg_All);
-    cmdOverSegCompute(*m_workbench, options);
-    m_glArea->update();
+    afterSegCommand(cmdOverSegCompute(*m_workbench, options));
 }
 
 void MainWindow::coseg_loadPatch()
@@ -74,8 +74,7 @@ void MainWindow::loadPatchFile(const QString& fileName)
         return;
     LoadPatchOptions options;
     options.refinePatch = CoSegPanel::isChecked(m_panel->cB_RefinePatch);
-    cmdLoadPatch(*m_workbench, options, EngineName(fileName));
-    m_glArea->update();
+    afterSegCommand(cmdLoadPatch(*m_workbench, options, EngineName(fileName)));
 }
 
 void MainWindow::coseg_loadPatchSeg()
@@ -91,13 +90,12 @@ void MainWindow::loadPatchSegFile(const QString& fileName)
 {
     if (fileName.isEmpty())
         return;
-    cmdLoadPatchSeg(*m_workbench, EngineName(fileName));
-    m_glArea->update();
+    afterSegCommand(cmdLoadPatchSeg(*m_workbench, EngineName(fileName)));
 }
 
 void MainWindow::coseg_savePatchSeg()
 {
-    cmdSavePatchSeg(*m_workbench);
+    afterSegCommand(cmdSavePatchSeg(*m_workbench));
 }
 
 void MainWindow::coseg_saveTriSeg()
@@ -114,5 +112,5 @@ void MainWindow::saveTriSegTo(const QString& fileName)
 {
     if (fileName.isEmpty())
         return;
-    cmdSaveTriSeg(*m_workbench, EngineName(fileName));
+    afterSegCommand(cmdSaveTriSeg(*m_workbench, EngineName(fileName)));
 }

@@ -4,6 +4,7 @@
 // Command groups (FileSteps.cpp, ...) each return their list; the registry
 // (CommandRegistry.cpp) joins them.
 
+#include "workbench/EnumText.h"
 #include "workbench/Workbench.h"
 
 #include <functional>
@@ -30,7 +31,13 @@ public:
     bool flag(const std::string& name) const;
     const std::string& value(const std::string& name) const;
     int intValue(const std::string& name) const;  // for numeric line edits
-    double doubleValue(const std::string& name) const;
+    // A combo box's value: the table entry of its text (the parser has
+    // checked it is one of them; the first entry otherwise).
+    template <class E>
+    E choice(const std::string& name, const EnumTexts<E>& texts) const
+    {
+        return ValueOf(texts, value(name), texts.front().first);
+    }
     void set(const std::string& name, const std::string& value) { m_values[name] = value; }
 
 private:

@@ -1,6 +1,7 @@
 // Batch steps of the File menu and View > Navigate.
 #include "batch/CommandGroups.h"
 
+#include "batch/OptionSpecs.h"
 #include "workbench/FileCommands.h"
 
 std::vector<BatchCommand> FileSteps()
@@ -8,8 +9,8 @@ std::vector<BatchCommand> FileSteps()
     std::vector<BatchCommand> steps;
 
     steps.push_back({"open-tri-mesh", "File > Open Tri-Mesh",
-                     {{"save-model-in-obj", OptionSpec::Kind::Flag, "0", {},
-                       "also write each loaded mesh as <name>.obj beside it (\"Save Model in OBJ\")"}},
+                     {FlagOption("save-model-in-obj", OpenTriMeshOptions().saveModelInObj,
+                                 "also write each loaded mesh as <name>.obj beside it (\"Save Model in OBJ\")")},
                      FileArity::OneOrMore, "FILE...",
                      [](Workbench& wb, const StepOptions& o, const std::vector<std::string>& files) {
                          OpenTriMeshOptions options;

@@ -2,6 +2,7 @@
 // OverSeg button, the "I/O" group and the segmentation batch buttons.
 #include "batch/CommandGroups.h"
 
+#include "batch/OptionSpecs.h"
 #include "workbench/OverSegCommands.h"
 #include "workbench/SegBatchCommands.h"
 #include "workbench/SegFileCommands.h"
@@ -10,36 +11,34 @@ namespace {
 
 using Files = std::vector<std::string>;
 
-OptionSpec flag(const std::string& name, bool on, const std::string& help)
-{
-    return {name, OptionSpec::Kind::Flag, on ? "1" : "0", {}, help};
-}
-
 }  // namespace
 
 std::vector<BatchCommand> SegSteps()
 {
     std::vector<BatchCommand> steps;
 
+    const OverSegOptions overSeg;
     steps.push_back(
         {"overseg", "Co-Seg > OverSeg",
-         {{"patches", OptionSpec::Kind::Value, "50", {}, "number of patches (\"#Patches\"; not positive: 50)"},
-          {"boundary-option", OptionSpec::Kind::Value, "Concave&Convex", {"Concave&Convex", "Concave", "Convex"},
-           "creases that become patch borders (\"Boundary Option\")"},
-          flag("patch-refinement", false, "absorb very small patches into neighbours (\"Patch Refinement\")"),
-          flag("all", true, "every model instead of the current one (\"All\")")},
+         {IntOption("patches", overSeg.numPatches, "number of patches (\"#Patches\"; not positive: 50)"),
+          ChoiceOption("boundary-option", BoundaryOptionTexts(), overSeg.boundaryOption,
+                       "creases that become patch borders (\"Boundary Option\")"),
+          FlagOption("patch-refinement", overSeg.patchRefinement,
+                     "absorb very small patches into neighbours (\"Patch Refinement\")"),
+          FlagOption("all", overSeg.all, "every model instead of the current one (\"All\")")},
          FileArity::None, "",
          [](Workbench& wb, const StepOptions& o, const Files&) -> CommandResult {
              OverSegOptions options;
-             options.numPatches = o.value("patches");
-             options.boundaryOption = o.value("boundary-option");
+             options.numPatches = ParsePatchCount(o.value("patches"));
+             options.boundaryOption = o.choice("boundary-option", BoundaryOptionTexts());
              options.patchRefinement = o.flag("patch-refinement");
              options.all = o.flag("all");
              return cmdOverSegCompute(wb, options);
          }});
 
     steps.push_back({"load-patch", "I/O > Load Patch",
-                     {flag("refine-patch", false, "merge tiny patches and save the result (\"Refine Patch\")")},
+                     {FlagOption("refine-patch", LoadPatchOptions().refinePatch,
+                                 "merge tiny patches and save the result (\"Refine Patch\")")},
                      FileArity::One, "FILE",
                      [](Workbench& wb, const StepOptions& o, const Files& files) -> CommandResult {
                          LoadPatchOptions options;
@@ -68,7 +67,8 @@ std::vector<BatchCommand> SegSteps()
                      }});
 
     steps.push_back({"load-model-with-patch", "I/O > Load model from: Patch",
-                     {flag("refine-patch", false, "merge tiny patches and save the result (\"Refine Patch\")")},
+                     {FlagOption("refine-patch", LoadModelWithPatchOptions().refinePatch,
+                                 "merge tiny patches and save the result (\"Refine Patch\")")},
                      FileArity::OneOrMore, "FILE...",
                      [](Workbench& wb, const StepOptions& o, const Files& files) -> CommandResult {
                          LoadModelWithPatchOptions options;
@@ -83,7 +83,9 @@ std::vector<BatchCommand> SegSteps()
                      }});
 
     steps.push_back({"save-tri-seg-auto", "Others > Save Tri Seg Auto",
-                     {flag("all", false, "every model instead of the current one (\"All\")")}, FileArity::None, "",
+                     {FlagOption("all", SaveTriSegAutoOptions().all,
+                                 "every model instead of the current one (\"All\")")},
+                     FileArity::None, "",
                      [](Workbench& wb, const StepOptions& o, const Files&) -> CommandResult {
                          SaveTriSegAutoOptions options;
                          options.all = o.flag("all");
@@ -91,7 +93,9 @@ std::vector<BatchCommand> SegSteps()
                      }});
 
     steps.push_back({"save-seg-graph-auto", "Others > Save Seg Graph",
-                     {flag("all", false, "every model instead of the current one (\"All\")")}, FileArity::None, "",
+                     {FlagOption("all", SaveSegGraphAutoOptions().all,
+                                 "every model instead of the current one (\"All\")")},
+                     FileArity::None, "",
                      [](Workbench& wb, const StepOptions& o, const Files&) -> CommandResult {
                          SaveSegGraphAutoOptions options;
                          options.all = o.flag("all");
@@ -108,10 +112,13 @@ std::vector<BatchCommand> SegSteps()
                          return cmdSaveModelNames(wb);
                      }});
 
+    const ChangePtchIdxOptions ptchIdx;
     steps.push_back({"ptchidx", "Co-Seg > PtchIdx",
-                     {flag("save-seg-idx", false, "keep the relabelled .fs files (\"Save Seg Idx\")"),
-                      flag("ptchidx2segidx", true, "write the .ps patch-to-segment files (\"PtchIdx2SegIdx\")"),
-                      flag("save-seg-graph", true, "write the .sc segment graphs (\"Save Seg Graph\")")},
+                     {FlagOption("save-seg-idx", ptchIdx.saveSegIdx, "keep the relabelled .fs files (\"Save Seg Idx\")"),
+                      FlagOption("ptchidx2segidx", ptchIdx.ptchIdx2SegIdx,
+                                 "write the .ps patch-to-segment files (\"PtchIdx2SegIdx\")"),
+                      FlagOption("save-seg-graph", ptchIdx.saveSegGraph,
+                                 "write the .sc segment graphs (\"Save Seg Graph\")")},
                      FileArity::OneOrMore, "FILE...",
                      [](Workbench& wb, const StepOptions& o, const Files& files) -> CommandResult {
                          ChangePtchIdxOptions options;
@@ -121,9 +128,11 @@ std::vector<BatchCommand> SegSteps()
                          return cmdChangePtchIdx(wb, options, files);
                      }});
 
+    const ChangeSegIdxOptions segIdx;
     steps.push_back({"segidx", "Co-Seg > SegIdx",
-                     {flag("save-seg-idx", false, "keep the relabelled .fs files (\"Save Seg Idx\")"),
-                      flag("save-seg-graph", true, "write the .sc segment graphs (\"Save Seg Graph\")")},
+                     {FlagOption("save-seg-idx", segIdx.saveSegIdx, "keep the relabelled .fs files (\"Save Seg Idx\")"),
+                      FlagOption("save-seg-graph", segIdx.saveSegGraph,
+                                 "write the .sc segment graphs (\"Save Seg Graph\")")},
                      FileArity::OneOrMore, "FILE...",
                      [](Workbench& wb, const StepOptions& o, const Files& files) -> CommandResult {
                          ChangeSegIdxOptions options;

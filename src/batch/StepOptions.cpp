@@ -22,11 +22,3 @@ int StepOptions::intValue(const std::string& name) const
     const long v = std::strtol(text.c_str(), &end, 10);
     return (end && *end == '\0' && !text.empty()) ? static_cast<int>(v) : 0;
 }
-
-double StepOptions::doubleValue(const std::string& name) const
-{
-    const std::string& text = value(name);
-    char* end = nullptr;
-    const double v = std::strtod(text.c_str(), &end);
-    return (end && *end == '\0' && !text.empty()) ? v : 0.0;
-}

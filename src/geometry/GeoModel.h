@@ -5,7 +5,7 @@
 // centre at the origin, box diagonal 2; later computations use those
 // coordinates, and only m_center / m_scale remember the file's own frame.
 
-#include "geometry/Vector3.h"
+#include "base/Vector3.h"
 
 #include <string>
 

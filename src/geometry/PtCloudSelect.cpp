@@ -1,7 +1,8 @@
 // Selection of cloud points by window rectangle and circle: every point not
-// yet selected whose projection (with the GL matrices current at the call)
-// lies strictly inside becomes selected. Single picks and face selections
+// yet selected whose projection (with the installed drawer's projection, the
+// GL matrices current at the call) lies strictly inside becomes selected. Single picks and face selections
 // keep the base behaviour (nothing).
+#include "geometry/ModelDrawer.h"
 #include "geometry/PtCloud.h"
 #include "geometry/ScreenProjection.h"
 
@@ -32,12 +33,14 @@ int SelectPointsInCircle(CPtCloud& cloud, const ScreenProjection& projection, in
 
 void CPtCloud::SelectVerticesInRect(int x0, int y0, int x1, int y1)
 {
-    SelectPointsInRect(*this, ScreenProjection::FromCurrentGL(), x0, y0, x1, y1);
+    if (const CModelDrawer* drawer = InstalledModelDrawer())
+        SelectPointsInRect(*this, drawer->CurrentProjection(), x0, y0, x1, y1);
 }
 
 void CPtCloud::SelectVerticesInCircle(int cx, int cy, int px, int py)
 {
-    SelectPointsInCircle(*this, ScreenProjection::FromCurrentGL(), cx, cy, px, py);
+    if (const CModelDrawer* drawer = InstalledModelDrawer())
+        SelectPointsInCircle(*this, drawer->CurrentProjection(), cx, cy, px, py);
 }
 
 }  // namespace Pts

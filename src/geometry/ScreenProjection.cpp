@@ -2,24 +2,12 @@
 // region tests of selection.
 #include "geometry/ScreenProjection.h"
 
-#include <GL/gl.h>
-#include <GL/glu.h>
-
 #include <algorithm>
 
 ScreenProjection::ScreenProjection() : m_viewport{0, 0, 0, 0}
 {
     for (int i = 0; i < 16; ++i)
         m_modelView[i] = m_projection[i] = (i % 5 == 0) ? 1.0 : 0.0;
-}
-
-ScreenProjection ScreenProjection::FromCurrentGL()
-{
-    ScreenProjection p;
-    glGetDoublev(GL_MODELVIEW_MATRIX, p.m_modelView);
-    glGetDoublev(GL_PROJECTION_MATRIX, p.m_projection);
-    glGetIntegerv(GL_VIEWPORT, p.m_viewport);
-    return p;
 }
 
 bool ScreenProjection::Project(const Vector3& p, WindowPoint* out) const
@@ -33,10 +21,16 @@ bool ScreenProjection::Project(const Vector3& p, WindowPoint* out) const
                      m_projection[11] * eye[2] + m_projection[15] * eye[3];
     if (!(w > 0.0))
         return false;
+    // gluProject's steps in its order, so results match it bit for bit:
+    // model-view, then projection, divide by w, map to the viewport.
+    double clip[4];
+    for (int r = 0; r < 4; ++r)
+        clip[r] = eye[0] * m_projection[r] + eye[1] * m_projection[4 + r] +
+                  eye[2] * m_projection[8 + r] + eye[3] * m_projection[12 + r];
     WindowPoint q;
-    if (gluProject(p.x, p.y, p.z, m_modelView, m_projection, m_viewport, &q.x, &q.y, &q.depth) !=
-        GL_TRUE)
-        return false;
+    q.x = (clip[0] / clip[3] * 0.5 + 0.5) * m_viewport[2] + m_viewport[0];
+    q.y = (clip[1] / clip[3] * 0.5 + 0.5) * m_viewport[3] + m_viewport[1];
+    q.depth = clip[2] / clip[3] * 0.5 + 0.5;
     *out = q;
     return true;
 }

@@ -2,10 +2,11 @@
 // Screen-space selection helpers shared by the model classes: a snapshot of
 // the GL model-view matrix, projection matrix and viewport that projects model
 // positions to window coordinates (x right, y up from the bottom edge, depth
-// 0..1, as gluProject gives them), and the strict rectangle and circle tests
-// that region selection applies to the projected positions.
+// 0..1, with gluProject's arithmetic), and the strict rectangle and circle
+// tests that region selection applies to the projected positions. Plain
+// arithmetic: the snapshot of a live context is taken in render/.
 
-#include "geometry/Vector3.h"
+#include "base/Vector3.h"
 
 struct WindowPoint {
     double x = 0.0, y = 0.0, depth = 0.0;
@@ -13,12 +14,11 @@ struct WindowPoint {
 
 class ScreenProjection {
 public:
-    // Identity matrices and a zero viewport; set the fields or use FromGL().
+    // Identity matrices and a zero viewport; set the fields, or take the
+    // current GL state with Draw::CurrentScreenProjection().
     ScreenProjection();
-    // The matrices and viewport of the current GL context at this moment.
-    static ScreenProjection FromCurrentGL();
 
-    // Window coordinates of p, through gluProject. Returns false, and leaves
+    // Window coordinates of p, computed as gluProject does. Returns false, and leaves
     // *out alone, for a point on or behind the eye plane (clip w <= 0): such a
     // point is not on the screen, and its divided coordinates would mirror it
     // onto the view.

@@ -1,10 +1,12 @@
-// Selection of mesh vertices and faces in window space. Every operation reads
-// the GL model-view matrix, projection and viewport current at the call, so
-// the caller sets the model-view matrix (camera times rotation) first. There
+// Selection of mesh vertices and faces in window space. The model's
+// operations use the projection of the installed drawer (the GL matrices and
+// viewport current at the call), so the caller sets the model-view matrix
+// (camera times rotation) first; without a drawer they select nothing. There
 // is no visibility test: hidden elements under the region are selected too.
 // Selection only adds marks; ClearSelection removes them.
 #include "geometry/TriMeshSelect.h"
 
+#include "geometry/ModelDrawer.h"
 #include "geometry/TriMesh.h"
 
 namespace Tri {
@@ -120,31 +122,36 @@ int SelectFacesInCircle(CTriMesh& mesh, const ScreenProjection& projection, int 
     return SelectFaces(mesh, projection, WindowCircle(x0, y0, x1, y1));
 }
 
-// The model's operations, on the GL state current at the call.
+// The model's operations, with the projection the view draws with.
 
 int CTriMesh::SelectSingle(int x, int y, bool vertex)
 {
-    return PickSingle(*this, ScreenProjection::FromCurrentGL(), x, y, vertex);
+    const CModelDrawer* drawer = InstalledModelDrawer();
+    return drawer ? PickSingle(*this, drawer->CurrentProjection(), x, y, vertex) : -1;
 }
 
 void CTriMesh::SelectVerticesInRect(int x0, int y0, int x1, int y1)
 {
-    Tri::SelectVerticesInRect(*this, ScreenProjection::FromCurrentGL(), x0, y0, x1, y1);
+    if (const CModelDrawer* drawer = InstalledModelDrawer())
+        Tri::SelectVerticesInRect(*this, drawer->CurrentProjection(), x0, y0, x1, y1);
 }
 
 void CTriMesh::SelectVerticesInCircle(int cx, int cy, int px, int py)
 {
-    Tri::SelectVerticesInCircle(*this, ScreenProjection::FromCurrentGL(), cx, cy, px, py);
+    if (const CModelDrawer* drawer = InstalledModelDrawer())
+        Tri::SelectVerticesInCircle(*this, drawer->CurrentProjection(), cx, cy, px, py);
 }
 
 void CTriMesh::SelectFacesInCircle(int cx, int cy, int px, int py)
 {
-    Tri::SelectFacesInCircle(*this, ScreenProjection::FromCurrentGL(), cx, cy, px, py);
+    if (const CModelDrawer* drawer = InstalledModelDrawer())
+        Tri::SelectFacesInCircle(*this, drawer->CurrentProjection(), cx, cy, px, py);
 }
 
 void CTriMesh::SelectFacesInRect(int x0, int y0, int x1, int y1)
 {
-    Tri::SelectFacesInRect(*this, ScreenProjection::FromCurrentGL(), x0, y0, x1, y1);
+    if (const CModelDrawer* drawer = InstalledModelDrawer())
+        Tri::SelectFacesInRect(*this, drawer->CurrentProjection(), x0, y0, x1, y1);
 }
 
 }  // namespace Tri

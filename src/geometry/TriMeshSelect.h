@@ -1,7 +1,8 @@
 #pragma once
 // Window-space selection on a triangle mesh with an explicit projection
-// snapshot. The CTriMesh selection operations call these with the GL state
-// current at the call; tests and other callers can pass any projection.
+// snapshot. The CTriMesh selection operations call these with the projection
+// of the installed drawer (geometry/ModelDrawer.h); tests and other callers
+// can pass any projection.
 
 #include "geometry/ScreenProjection.h"
 

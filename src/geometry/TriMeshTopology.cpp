@@ -16,6 +16,8 @@
 
 #include "geometry/TriMesh.h"
 
+#include "base/Prefetch.h"
+
 #include <algorithm>
 #include <cstddef>
 #include <cstdio>
@@ -76,12 +78,12 @@ public:
             if (t + 16 < mesh.m_nTriangles) {
                 const int* ahead = mesh.m_pTriangles[t + 16].m_vIdx;
                 for (int k = 0; k < 3; ++k)
-                    __builtin_prefetch(&next[ahead[k]]);
+                    PrefetchForRead(&next[ahead[k]]);
             }
             if (t + 8 < mesh.m_nTriangles) {
                 const int* ahead = mesh.m_pTriangles[t + 8].m_vIdx;
                 for (int k = 0; k < 3; ++k)
-                    __builtin_prefetch(m_items.get() + next[ahead[k]], 1);
+                    PrefetchForWrite(m_items.get() + next[ahead[k]]);
             }
             const int* c = mesh.m_pTriangles[t].m_vIdx;
             const Incidence item{t, {c[0], c[1], c[2]}};
@@ -96,8 +98,8 @@ public:
     const Incidence* Of(int v) const { return m_items.get() + m_offsets[v]; }
     // Hints for passes that visit vertices in triangle order: fetch the
     // offset of v early, and later the start of its entries.
-    void PrefetchOffset(int v) const { __builtin_prefetch(&m_offsets[v]); }
-    void PrefetchEntries(int v) const { __builtin_prefetch(m_items.get() + m_offsets[v]); }
+    void PrefetchOffset(int v) const { PrefetchForRead(&m_offsets[v]); }
+    void PrefetchEntries(int v) const { PrefetchForRead(m_items.get() + m_offsets[v]); }
     int CountOf(int v) const { return static_cast<int>(m_offsets[v + 1] - m_offsets[v]); }
 
 private:

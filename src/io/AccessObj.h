@@ -9,7 +9,7 @@
 // file (entry 0 of each array is unused). Triangle corner indices are stored
 // 1-based and already checked: every stored index lies inside its array.
 
-#include "geometry/Vector3.h"
+#include "base/Vector3.h"
 
 #include <string>
 #include <string_view>

@@ -2,7 +2,7 @@
 // Reader-side records shared by the OFF and PLY readers: positions and
 // triangle corners exactly as read, before any mesh is built from them.
 
-#include "geometry/Vector3.h"
+#include "base/Vector3.h"
 
 #include <vector>
 

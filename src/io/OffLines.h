@@ -3,7 +3,7 @@
 // the header's counts and the vertex lines. Each prints its message (with
 // the file and the line number) on standard error when it fails.
 
-#include "geometry/Vector3.h"
+#include "base/Vector3.h"
 
 namespace IO {
 

@@ -2,6 +2,8 @@
 
 #include "numerics/GeodesicAlgorithmDijkstra.h"
 
+#include "base/Prefetch.h"
+
 #include <algorithm>
 #include <cstdint>
 
@@ -52,7 +54,7 @@ void GeodesicAlgorithmDijkstra::RunPropagation(const std::vector<GeoPoint>& sour
         --untilTest;
         const unsigned node = QueuePop();
         if (!m_served.empty())  // the likely next node
-            __builtin_prefetch(links + offset[m_served.back().node]);
+            PrefetchForRead(links + offset[m_served.back().node]);
         const double dn = nodes[node].distance;
         const unsigned source = nodes[node].source;
         // First compare every neighbour without branching, then improve the

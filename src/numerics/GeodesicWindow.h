@@ -15,6 +15,10 @@
 
 namespace geodesic {
 
+// Windows shorter than this fraction of their edge's length count as empty,
+// and positions closer than it count as equal.
+constexpr double kSmallestWindowRatio = 1e-6;
+
 struct GeoWindow {
     enum Direction : unsigned char { FROM_FACE_0 = 0, FROM_FACE_1 = 1, FROM_SOURCE = 2, UNDEFINED_DIRECTION = 3 };
 

@@ -4,7 +4,7 @@
 // eps 0). The one place that talks to ANN: it owns the library's point array
 // and tree and releases both, so callers never see ANN types.
 
-#include "geometry/Vector3.h"
+#include "base/Vector3.h"
 
 #include <vector>
 

@@ -5,6 +5,7 @@
 
 #include "overseg/FaceCluster.h"
 
+#include "base/Prefetch.h"
 #include "geometry/TriMesh.h"
 #include "overseg/CandidateQueue.h"
 
@@ -256,15 +257,15 @@ int CFaceCluster::cluster(std::vector<int>& labels)
             // ago), while this one is handled.
             if (const CandidateHeap::Key next = queue.likelyNext()) {
                 const int nx = CandidateHeap::firstOf(next), ny = CandidateHeap::secondOf(next);
-                __builtin_prefetch(arena.data() + nodes[nx].adjBegin);
-                __builtin_prefetch(arena.data() + nodes[ny].adjBegin);
+                PrefetchForRead(arena.data() + nodes[nx].adjBegin);
+                PrefetchForRead(arena.data() + nodes[ny].adjBegin);
             }
             if (const CandidateHeap::Key later = queue.likelyAfterNext()) {
                 const int nx = CandidateHeap::firstOf(later), ny = CandidateHeap::secondOf(later);
-                __builtin_prefetch(&active[nx]);
-                __builtin_prefetch(&active[ny]);
-                __builtin_prefetch(&nodes[nx]);
-                __builtin_prefetch(&nodes[ny]);
+                PrefetchForRead(&active[nx]);
+                PrefetchForRead(&active[ny]);
+                PrefetchForRead(&nodes[nx]);
+                PrefetchForRead(&nodes[ny]);
             }
             const int x = CandidateHeap::firstOf(top), y = CandidateHeap::secondOf(top);
             if (active[x] && active[y]) {
@@ -299,7 +300,7 @@ int CFaceCluster::cluster(std::vector<int>& labels)
             const int n = arena[na.adjBegin + i].node;
             if (n != b) {
                 neighbours.push_back(n);
-                __builtin_prefetch(&nodes[n], 1);
+                PrefetchForWrite(&nodes[n]);
             }
         }
         const std::size_t fromA = neighbours.size();
@@ -311,7 +312,7 @@ int CFaceCluster::cluster(std::vector<int>& labels)
             if (shortLists && std::find(neighbours.begin(), neighbours.begin() + fromA, n) != neighbours.begin() + fromA)
                 continue;
             neighbours.push_back(n);
-            __builtin_prefetch(&nodes[n], 1);
+            PrefetchForWrite(&nodes[n]);
         }
         if (!shortLists) {
             std::sort(neighbours.begin(), neighbours.end());
@@ -342,8 +343,8 @@ int CFaceCluster::cluster(std::vector<int>& labels)
         // entry; most slices span one or two cache lines).
         for (const int n : neighbours) {
             const AdjacencyEntry* list = arena.data() + nodes[n].adjBegin;
-            __builtin_prefetch(list, 1);
-            __builtin_prefetch(list + nodes[n].adjSize - 1, 1);
+            PrefetchForWrite(list);
+            PrefetchForWrite(list + nodes[n].adjSize - 1);
         }
         for (const int n : neighbours) {
             Node& nn = nodes[n];

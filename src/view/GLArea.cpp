@@ -4,6 +4,7 @@
 #include "view/GLArea.h"
 
 #include "geometry/TriMesh.h"
+#include "render/GLModelDrawer.h"
 #include "view/ArcBall.h"
 #include "workbench/ModelList.h"
 
@@ -32,6 +33,8 @@ QSurfaceFormat ViewFormat()
 GLArea::GLArea(QWidget* parent) : QOpenGLWidget(parent), m_arcBall(new CArcBall())
 {
     setFormat(ViewFormat());
+    // The models draw and pick through GL from the first repaint on.
+    Draw::InstallGLModelDrawer();
     m_arcBall->Reset();
     setAttribute(Qt::WA_NoSystemBackground);
     setFocusPolicy(Qt::StrongFocus);

@@ -10,7 +10,7 @@
 // The context is a compatibility-profile one (fixed-function GL and GLU).
 // Sizes are in device-independent pixels except glViewport (device pixels).
 
-#include "geometry/Vector3.h"
+#include "base/Vector3.h"
 
 #include <QOpenGLWidget>
 #include <QPoint>

@@ -4,21 +4,27 @@
 #include "workbench/GeodesicCommands.h"
 
 #include "geometry/TriMesh.h"
-#include "numerics/GeodesicDist.h"
+#include "coseg/GeodesicDist.h"
 
+#include <cerrno>
+#include <climits>
 #include <cstdio>
+#include <cstdlib>
 #include <vector>
 
 namespace {
 
-int AlgorithmCode(const std::string& name)
+// CGeodesicDist's algorithm type.
+int AlgorithmCode(GeodesicAlgorithm algorithm)
 {
-    if (name == "exact")
+    switch (algorithm) {
+    case GeodesicAlgorithm::Exact:
         return 0;
-    if (name == "dijkstra")
+    case GeodesicAlgorithm::Dijkstra:
         return 1;
-    if (name == "subdivision")
+    case GeodesicAlgorithm::Subdivision:
         return 2;
+    }
     return -1;
 }
 
@@ -32,10 +38,30 @@ CommandResult Failed(const std::string& why)
 
 }  // namespace
 
+const EnumTexts<GeodesicAlgorithm>& GeodesicAlgorithmTexts()
+{
+    static const EnumTexts<GeodesicAlgorithm> texts = {{GeodesicAlgorithm::Exact, "exact"},
+                                                       {GeodesicAlgorithm::Dijkstra, "dijkstra"},
+                                                       {GeodesicAlgorithm::Subdivision, "subdivision"}};
+    return texts;
+}
+
+bool ParseVertexIndex(const std::string& text, int* out)
+{
+    char* end = nullptr;
+    errno = 0;
+    const long v = std::strtol(text.c_str(), &end, 10);
+    if (text.empty() || *end != '\0' || errno == ERANGE || v < INT_MIN || v > INT_MAX)
+        return false;
+    *out = static_cast<int>(v);
+    return true;
+}
+
 CommandResult cmdGeodesicDistances(Workbench& wb, const GeodesicDistancesOptions& options,
                                    const std::string& outPath)
 {
-    std::printf(" # Geodesic distances from vertex %d (%s)\n", options.source, options.algorithm.c_str());
+    const std::string& algorithmName = TextOf(GeodesicAlgorithmTexts(), options.algorithm);
+    std::printf(" # Geodesic distances from vertex %d (%s)\n", options.source, algorithmName.c_str());
     if (!wb.m_modelList.HasCurrentModel())
         return Failed("no current model");
     CGeoModel* model = wb.m_modelList.GetCurrentModel();
@@ -44,7 +70,7 @@ CommandResult cmdGeodesicDistances(Workbench& wb, const GeodesicDistancesOptions
         return Failed("the current model is not a triangle mesh");
     const int type = AlgorithmCode(options.algorithm);
     if (type < 0)
-        return Failed("unknown algorithm \"" + options.algorithm + "\" (exact, dijkstra or subdivision)");
+        return Failed("unknown algorithm \"" + algorithmName + "\" (exact, dijkstra or subdivision)");
     if (options.source < 0 || options.source >= mesh->m_nVertices)
         return Failed("source vertex " + std::to_string(options.source) + " out of range 0.." +
                       std::to_string(mesh->m_nVertices - 1));

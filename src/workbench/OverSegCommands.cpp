@@ -20,24 +20,38 @@ int ParsePatchCount(const std::string& text)
     while (e > b && std::isspace(static_cast<unsigned char>(text[e - 1])))
         --e;
     const std::string body = text.substr(b, e - b);
+    const int fallback = OverSegOptions().numPatches;
     if (body.empty())
-        return 50;
+        return fallback;
     char* end = nullptr;
     errno = 0;
     const long v = std::strtol(body.c_str(), &end, 10);
     if (*end != '\0' || errno == ERANGE || v <= 0 || v > INT_MAX)
-        return 50;
+        return fallback;
     return static_cast<int>(v);
 }
 
-int BoundaryOptionCode(const std::string& text)
+const EnumTexts<BoundaryOption>& BoundaryOptionTexts()
 {
-    if (text == "Concave")
+    static const EnumTexts<BoundaryOption> texts = {{BoundaryOption::ConcaveAndConvex, "Concave&Convex"},
+                                                    {BoundaryOption::Concave, "Concave"},
+                                                    {BoundaryOption::Convex, "Convex"}};
+    return texts;
+}
+
+int BoundaryOptionCode(BoundaryOption option)
+{
+    switch (option) {
+    case BoundaryOption::Concave:
         return 1;
-    if (text == "Convex")
+    case BoundaryOption::Convex:
         return -1;
+    case BoundaryOption::ConcaveAndConvex:
+        break;
+    }
     return 0;
 }
+
 
 namespace {
 
@@ -82,7 +96,9 @@ SegCommandResult cmdOverSegCompute(Workbench& wb, const OverSegOptions& options)
     if (!list.HasCurrentModel())
         return result;
     SegSupport::Print("# over-segmentation.\n");
-    const int n = ParsePatchCount(options.numPatches);
+    // The count as typed was parsed by the front end; a caller that sets a
+    // count that is not positive gets the same fallback.
+    const int n = options.numPatches > 0 ? options.numPatches : OverSegOptions().numPatches;
     const int boundary = BoundaryOptionCode(options.boundaryOption);
 
     if (options.all) {

@@ -1,5 +1,6 @@
 // plexo-batch geodesic-distances: exact distances written from the command
 // line, and the step's refusals.
+#include "support/BatchRun.h"
 #include "support/TempFiles.h"
 
 #include <gtest/gtest.h>
@@ -9,16 +10,12 @@
 #include <filesystem>
 #include <sstream>
 
-#include <sys/wait.h>
 
 namespace {
 
-int runBatch(const testsupport::TempDir& dir, const std::string& args)
+int batchStatus(const testsupport::TempDir& dir, const std::string& args)
 {
-    const std::string command = "cd '" + dir.path().string() + "' && '" PLEXO_BATCH_EXE "' " + args +
-                                " >'" + dir.file("stdout.txt") + "' 2>'" + dir.file("stderr.txt") + "'";
-    const int raw = std::system(command.c_str());
-    return WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+    return testsupport::runBatch(dir, args).status;
 }
 
 }  // namespace
@@ -27,7 +24,7 @@ TEST(GeodesicSteps, ExactDistancesOnTetrahedron)
 {
     testsupport::TempDir dir;
     testsupport::writeText(dir.file("tet.off"), testsupport::tetrahedronOff());
-    ASSERT_EQ(runBatch(dir, "open-tri-mesh tet.off : geodesic-distances --algorithm=exact --source=0 out.txt"), 0)
+    ASSERT_EQ(batchStatus(dir, "open-tri-mesh tet.off : geodesic-distances --algorithm=exact --source=0 out.txt"), 0)
         << testsupport::readText(dir.file("stderr.txt"));
     std::istringstream in(testsupport::readText(dir.file("out.txt")));
     std::vector<double> d;
@@ -40,9 +37,9 @@ TEST(GeodesicSteps, ExactDistancesOnTetrahedron)
     for (int k = 1; k < 4; ++k)
         EXPECT_NEAR(d[k], 2.0 / std::sqrt(3.0), 1e-6) << k;
 
-    EXPECT_NE(runBatch(dir, "open-tri-mesh tet.off : geodesic-distances --source=4 bad.txt"), 0);
-    EXPECT_NE(runBatch(dir, "open-tri-mesh tet.off : geodesic-distances --source=one bad.txt"), 0);
-    EXPECT_NE(runBatch(dir, "open-tri-mesh tet.off : geodesic-distances --algorithm=fast bad.txt"), 0);
-    EXPECT_NE(runBatch(dir, "geodesic-distances bad.txt"), 0);
+    EXPECT_NE(batchStatus(dir, "open-tri-mesh tet.off : geodesic-distances --source=4 bad.txt"), 0);
+    EXPECT_NE(batchStatus(dir, "open-tri-mesh tet.off : geodesic-distances --source=one bad.txt"), 0);
+    EXPECT_NE(batchStatus(dir, "open-tri-mesh tet.off : geodesic-distances --algorithm=fast bad.txt"), 0);
+    EXPECT_NE(batchStatus(dir, "geodesic-distances bad.txt"), 0);
     EXPECT_FALSE(std::filesystem::exists(dir.file("bad.txt")));
 }

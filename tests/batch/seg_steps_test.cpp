@@ -3,6 +3,7 @@
 // the real executable.
 #include "batch/BatchRunner.h"
 #include "overseg/SegTestMeshes.h"
+#include "support/BatchRun.h"
 #include "support/TempFiles.h"
 
 #include <gtest/gtest.h>
@@ -10,7 +11,6 @@
 #include <filesystem>
 #include <map>
 
-#include <sys/wait.h>
 
 namespace {
 
@@ -78,14 +78,12 @@ TEST(SegStepParsing, BoundaryOptionTakesOnlyTheComboItems)
     EXPECT_NE(error.find("Both"), std::string::npos);
 }
 
+// Exit status of plexo-batch run in `dir`; *out gets what it printed.
 int runBatch(const TempDir& dir, const std::string& args, std::string& out)
 {
-    const std::string outFile = dir.file("stdout.txt");
-    const std::string command = "cd '" + dir.path().string() + "' && '" PLEXO_BATCH_EXE "' " + args + " >'" +
-                                outFile + "' 2>'" + dir.file("stderr.txt") + "'";
-    const int raw = std::system(command.c_str());
-    out = readText(outFile);
-    return WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+    const testsupport::BatchRun run = testsupport::runBatch(dir, args);
+    out = run.out;
+    return run.status;
 }
 
 TEST(SegStepsEndToEnd, AFolderGoesThroughThePipeline)

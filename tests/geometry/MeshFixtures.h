@@ -5,6 +5,7 @@
 
 #include "geometry/TriMesh.h"
 #include "io/MeshData.h"
+#include "support/TempFiles.h"
 
 #include <array>
 #include <cmath>
@@ -25,43 +26,10 @@ struct MeshShape {
 };
 
 // A scratch folder removed with its contents when the object goes.
-class ScratchDir {
-public:
-    ScratchDir()
-    {
-        std::string pattern =
-            (std::filesystem::temp_directory_path() / "plexo-geo-XXXXXX").string();
-        if (char* made = mkdtemp(pattern.data()))
-            m_path = made;
-    }
-    ~ScratchDir()
-    {
-        std::error_code ignored;
-        std::filesystem::remove_all(m_path, ignored);
-    }
-    ScratchDir(const ScratchDir&) = delete;
-    ScratchDir& operator=(const ScratchDir&) = delete;
+using ScratchDir = testsupport::TempDir;
 
-    std::string file(const std::string& name) const { return (m_path / name).string(); }
-    const std::filesystem::path& path() const { return m_path; }
-
-private:
-    std::filesystem::path m_path;
-};
-
-inline void writeFile(const std::string& path, const std::string& text)
-{
-    std::ofstream out(path, std::ios::binary);
-    out << text;
-}
-
-inline std::string readFile(const std::string& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
+using testsupport::readText;
+using testsupport::writeText;
 
 inline std::string offText(const MeshShape& mesh)
 {

@@ -21,7 +21,7 @@ const char* const kTriangle345 = "OFF\n3 1 0\n0 0 0\n0 3 0\n0 0 4\n3 0 1 2\n";
 std::string writeOff(const ScratchDir& dir, const std::string& name, const std::string& text)
 {
     const std::string path = dir.file(name);
-    fixtures::writeFile(path, text);
+    fixtures::writeText(path, text);
     return path;
 }
 
@@ -153,7 +153,7 @@ TEST(TriMeshModel, SaveWritesNormalisedObjText)
     ASSERT_TRUE(mesh.LoadModel(path.c_str(), kFormatOff));
     const std::string target = dir.file("tri345.obj");
     ASSERT_TRUE(mesh.SaveModel(target.c_str(), kFormatObj));
-    EXPECT_EQ(fixtures::readFile(target),
+    EXPECT_EQ(fixtures::readText(target),
               "v 0.000000 -0.600000 -0.800000\n"
               "v 0.000000 0.600000 -0.800000\n"
               "v 0.000000 -0.600000 0.800000\n"
@@ -195,7 +195,7 @@ TEST(TriMeshModel, SaveInAnotherFormatLeavesTheTargetUntouched)
         EXPECT_FALSE(mesh.SaveModel(path.c_str(), format));
         EXPECT_EQ(testing::internal::GetCapturedStderr(),
                   "Only the OBJ format can be written; nothing saved to " + path + "\n");
-        EXPECT_EQ(fixtures::readFile(path), kTriangle345);
+        EXPECT_EQ(fixtures::readText(path), kTriangle345);
     }
     const std::string fresh = dir.file("fresh.off");
     testing::internal::CaptureStderr();
@@ -289,7 +289,7 @@ TEST(TriMeshModel, BadInputIsRefusedWithAMessage)
         const std::string path = dir.file("case.off");
         std::filesystem::remove(path);
         if (c.text)
-            fixtures::writeFile(path, c.text);
+            fixtures::writeText(path, c.text);
         Tri::CTriMesh mesh;
         testing::internal::CaptureStderr();
         EXPECT_FALSE(mesh.LoadModel(path.c_str(), c.format));
@@ -326,7 +326,7 @@ TEST(TriMeshModel, PathsLongerThan255CharactersLoad)
     std::filesystem::create_directories(folder);
     const std::string path = (folder / "long_model.off").string();
     ASSERT_GT(path.size(), 300u);
-    fixtures::writeFile(path, kTriangle345);
+    fixtures::writeText(path, kTriangle345);
     Tri::CTriMesh mesh;
     ASSERT_TRUE(mesh.LoadModel(path.c_str(), kFormatOff));
     EXPECT_EQ(std::string(mesh.GetFilePath()), path);

@@ -3,7 +3,8 @@
 // CTriMesh::DrawModel / DrawAttributes and once through a plain per-face
 // glBegin/glEnd drawing written out below, in the same offscreen context,
 // and requires identical frames: batching must not change a pixel.
-#include "geometry/DrawHelpers.h"
+#include "render/DrawHelpers.h"
+#include "render/GLModelDrawer.h"
 #include "geometry/TriMesh.h"
 #include "io/MeshData.h"
 
@@ -275,6 +276,7 @@ private:
 
 void DrawBatchingTest::initTestCase()
 {
+    Draw::InstallGLModelDrawer();
     QSurfaceFormat format;
     format.setProfile(QSurfaceFormat::CompatibilityProfile);
     format.setDepthBufferSize(24);

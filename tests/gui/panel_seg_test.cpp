@@ -7,7 +7,7 @@
 // conversions with their option boxes.
 #include "app/CoSegPanel.h"
 #include "app/MainWindow.h"
-#include "geometry/DrawHelpers.h"
+#include "render/DrawHelpers.h"
 #include "geometry/TriMesh.h"
 #include "gui/support/GuiTestSupport.h"
 #include "gui/support/PanelTestSupport.h"

@@ -4,7 +4,7 @@
 // (normals, box, corners, axes). Expected pixel positions come from
 // projecting model points with the view's own matrices.
 #include "app/MainWindow.h"
-#include "geometry/DrawHelpers.h"
+#include "render/DrawHelpers.h"
 #include "geometry/TriMesh.h"
 #include "gui/support/RenderProbe.h"
 #include "view/GLArea.h"

@@ -2,44 +2,27 @@
 // Scratch files for the reader tests: a fresh folder per test, removed with
 // its contents afterwards, and helpers to write text or bytes into it.
 
+#include "support/TempFiles.h"
+
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-#include <filesystem>
-#include <fstream>
 #include <string>
 
 namespace readertest {
 
-class ScratchDir {
+// A scratch folder (testsupport::TempDir) with the readers' way of naming
+// and writing its files.
+class ScratchDir : public testsupport::TempDir {
 public:
-    ScratchDir()
-    {
-        std::string pattern = (std::filesystem::temp_directory_path() / "plexo-readers-XXXXXX").string();
-        if (char* made = mkdtemp(pattern.data()))
-            m_path = made;
-    }
-    ~ScratchDir()
-    {
-        std::error_code ec;
-        std::filesystem::remove_all(m_path, ec);
-    }
-    ScratchDir(const ScratchDir&) = delete;
-    ScratchDir& operator=(const ScratchDir&) = delete;
-
     // Writes `contents` (bytes as given) to `name` inside the folder and
     // returns its path.
     std::string Write(const std::string& name, const std::string& contents) const
     {
-        const std::string path = (m_path / name).string();
-        std::ofstream out(path, std::ios::binary);
-        out << contents;
+        const std::string path = file(name);
+        testsupport::writeText(path, contents);
         return path;
     }
-    std::string Path(const std::string& name) const { return (m_path / name).string(); }
-
-private:
-    std::filesystem::path m_path;
+    std::string Path(const std::string& name) const { return file(name); }
 };
 
 inline std::string DataFile(const std::string& relative)

@@ -126,7 +126,7 @@ TEST(OffReader, TableOfFiles)
     const std::string path = dir.file("case.off");
     for (const OffCase& c : cases()) {
         SCOPED_TRACE(c.name);
-        fixtures::writeFile(path, c.text);
+        fixtures::writeText(path, c.text);
         IO::CAccessOff reader;
         testing::internal::CaptureStderr();
         const bool ok = reader.ReadMesh(path.c_str());
@@ -174,8 +174,8 @@ TEST(OffReader, ReadingAgainStartsFromEmptyLists)
     ScratchDir dir;
     const std::string tet = dir.file("tet.off");
     const std::string tri = dir.file("tri.off");
-    fixtures::writeFile(tet, "OFF\n4 4 6\n" + kTetrahedronBody);
-    fixtures::writeFile(tri, "OFF\n3 1 0\n" + kThreeVertices + "3 0 1 2\n");
+    fixtures::writeText(tet, "OFF\n4 4 6\n" + kTetrahedronBody);
+    fixtures::writeText(tri, "OFF\n3 1 0\n" + kThreeVertices + "3 0 1 2\n");
     IO::CAccessOff reader;
     ASSERT_TRUE(reader.ReadMesh(tet.c_str()));
     ASSERT_TRUE(reader.ReadMesh(tri.c_str()));
@@ -192,7 +192,7 @@ TEST(OffReader, PathLongerThan255Characters)
     std::filesystem::create_directories(folder);
     const std::string path = (folder / "m.off").string();
     ASSERT_GT(path.size(), 360u);
-    fixtures::writeFile(path, "OFF\n3 1 0\n" + kThreeVertices + "3 0 1 4\n");
+    fixtures::writeText(path, "OFF\n3 1 0\n" + kThreeVertices + "3 0 1 4\n");
     IO::CAccessOff reader;
     testing::internal::CaptureStderr();
     EXPECT_FALSE(reader.ReadMesh(path.c_str()));

@@ -60,7 +60,10 @@ protected:
     CommandResult run(const std::string& algorithm, int source, const std::string& out, std::string* console = nullptr)
     {
         ::testing::internal::CaptureStdout();
-        const CommandResult r = cmdGeodesicDistances(wb, {algorithm, source}, out);
+        // A name outside the table stands for a value no front end can send.
+        const GeodesicAlgorithm type =
+            ValueOf(GeodesicAlgorithmTexts(), algorithm, static_cast<GeodesicAlgorithm>(-1));
+        const CommandResult r = cmdGeodesicDistances(wb, {type, source}, out);
         const std::string text = ::testing::internal::GetCapturedStdout();
         if (console)
             *console = text;

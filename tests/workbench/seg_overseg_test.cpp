@@ -29,12 +29,16 @@ INSTANTIATE_TEST_SUITE_P(Texts, PatchCountText,
 
 TEST(BoundaryOptionText, ComboItemsAndFallback)
 {
-    EXPECT_EQ(BoundaryOptionCode("Concave&Convex"), 0);
-    EXPECT_EQ(BoundaryOptionCode("Concave"), 1);
-    EXPECT_EQ(BoundaryOptionCode("Convex"), -1);
-    EXPECT_EQ(BoundaryOptionCode("convex"), 0);
-    EXPECT_EQ(OverSegOptions().boundaryOption, "Concave&Convex");
-    EXPECT_EQ(OverSegOptions().numPatches, "50");
+    const auto code = [](const std::string& text) {
+        return BoundaryOptionCode(ValueOf(BoundaryOptionTexts(), text, BoundaryOption::ConcaveAndConvex));
+    };
+    EXPECT_EQ(code("Concave&Convex"), 0);
+    EXPECT_EQ(code("Concave"), 1);
+    EXPECT_EQ(code("Convex"), -1);
+    EXPECT_EQ(code("convex"), 0);
+    EXPECT_EQ(TextsOf(BoundaryOptionTexts()), (std::vector<std::string>{"Concave&Convex", "Concave", "Convex"}));
+    EXPECT_EQ(OverSegOptions().boundaryOption, BoundaryOption::ConcaveAndConvex);
+    EXPECT_EQ(OverSegOptions().numPatches, 50);
     EXPECT_TRUE(OverSegOptions().all);
     EXPECT_FALSE(OverSegOptions().patchRefinement);
 }
@@ -54,7 +58,7 @@ TEST_F(OverSegCommand, AllModelsInListOrder)
     load(writeModel("strip.off", segtest::valleyRidgeStrip()));
     load(writeModel("cube.off", segtest::cube()));
     OverSegOptions options;
-    options.numPatches = "3";
+    options.numPatches = 3;
     const std::string out = console([&] { EXPECT_TRUE(cmdOverSegCompute(wb, options).ok); });
     EXPECT_EQ(out,
               "# over-segmentation.\n"
@@ -73,8 +77,8 @@ TEST_F(OverSegCommand, CurrentModelOnlyWithoutAll)
     load(writeModel("cube.off", segtest::cube()));
     OverSegOptions options;
     options.all = false;
-    options.boundaryOption = "Convex";
-    options.numPatches = "-1";  // falls back to 50, clamped to the cube's 12 triangles
+    options.boundaryOption = BoundaryOption::Convex;
+    options.numPatches = -1;  // falls back to 50, clamped to the cube's 12 triangles
     const std::string out = console([&] { cmdOverSegCompute(wb, options); });
     EXPECT_EQ(out, "# over-segmentation.\n * Save Over-Seg result...finished!\n# current patches = 12\n");
     EXPECT_TRUE(exists("cube_12.txt"));
@@ -87,7 +91,7 @@ TEST_F(OverSegCommand, RefinementIsAnnounced)
 {
     load(writeModel("narrow.off", segcmd::narrowStrip()));
     OverSegOptions options;
-    options.numPatches = "6";
+    options.numPatches = 6;
     options.patchRefinement = true;
     const std::string out = console([&] { cmdOverSegCompute(wb, options); });
     EXPECT_EQ(out, "# over-segmentation.\n  - current model title = narrow\nrefine\n"
@@ -99,7 +103,7 @@ TEST_F(OverSegCommand, FileNameDropsTheLastFourCharactersWhateverTheyAre)
 {
     load(writeModel("cube.mesh", segtest::cube()));
     OverSegOptions options;
-    options.numPatches = "2";
+    options.numPatches = 2;
     console([&] { cmdOverSegCompute(wb, options); });
     EXPECT_TRUE(exists("cube._2.txt"));
 }
@@ -110,7 +114,7 @@ TEST_F(OverSegCommand, UnwritableFileIsReportedAndTheNextModelStillRuns)
     load(writeModel("b.off", segtest::cube()));
     std::filesystem::create_directory(dir.file("a_2.txt"));  // a folder in the file's place
     OverSegOptions options;
-    options.numPatches = "2";
+    options.numPatches = 2;
     SegCommandResult result;
     const std::string out = console([&] { result = cmdOverSegCompute(wb, options); });
     EXPECT_NE(out.find("  $$ ERROR: Fail to write file " + dir.file("a_2.txt") + "!\n"), std::string::npos);
@@ -123,7 +127,7 @@ TEST_F(OverSegCommand, SeveralPiecesStopAtTheCountReached)
 {
     load(writeModel("two.off", segtest::twoTetrahedra()));
     OverSegOptions options;
-    options.numPatches = "1";
+    options.numPatches = 1;
     SegCommandResult result;
     const std::string out = console([&] { result = cmdOverSegCompute(wb, options); });
     EXPECT_NE(out.find("# current patches = 2\n"), std::string::npos);

@@ -4,7 +4,7 @@
 // its GL context (so a test can project model points itself with gluProject),
 // and pixel probes on grabbed frames.
 
-#include "geometry/Vector3.h"
+#include "base/Vector3.h"
 
 #include <QColor>
 #include <QImage>

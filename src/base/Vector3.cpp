@@ -1,4 +1,4 @@
-#include "geometry/Vector3.h"
+#include "base/Vector3.h"
 
 #include <iostream>
 

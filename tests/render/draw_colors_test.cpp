@@ -1,7 +1,7 @@
 // Colour rules of the model drawings: which palette entry a part label gets
 // and which colour-map entry a scalar gets, including the values the tables
 // do not cover (negative labels, scalars outside [0, 1], NaN).
-#include "geometry/DrawHelpers.h"
+#include "render/DrawHelpers.h"
 
 #include <gtest/gtest.h>
 

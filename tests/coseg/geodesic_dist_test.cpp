@@ -2,7 +2,7 @@
 // components, rejected meshes and indices, and equal results for one and
 // several worker threads.
 
-#include "numerics/GeodesicDist.h"
+#include "coseg/GeodesicDist.h"
 
 #include "numerics/GeoMesh.h"
 #include "numerics/GeodesicFixtures.h"

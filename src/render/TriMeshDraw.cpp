@@ -1,6 +1,6 @@
 // Drawing of triangle meshes: the surface in the model's render mode
-// (DrawModel) and the overlays chosen by its display switches
-// (DrawAttributes), with the model-view matrix already set by the view.
+// (DrawTriMesh) and the overlays chosen by its display switches
+// (DrawTriMeshAttributes), with the model-view matrix already set by the view.
 //
 // Every primitive kind is submitted in one batch (vertex arrays drawn with a
 // single glDrawArrays / glDrawElements) instead of one glBegin/glEnd per
@@ -10,17 +10,22 @@
 // read in place from the vertex records; only index lists and the corners of
 // face-normal or per-face-colour drawings are copied into reused scratch
 // buffers.
-#include "geometry/DrawHelpers.h"
+#include "render/ModelDraw.h"
+
 #include "geometry/TriMesh.h"
+#include "render/DrawHelpers.h"
 
 #include <GL/gl.h>
 
 #include <cstdio>
 #include <vector>
 
-namespace Tri {
-
 namespace {
+
+using Tri::CEdge;
+using Tri::CTriangle;
+using Tri::CTriMesh;
+using Tri::CVertex;
 
 // Scratch storage reused from frame to frame (drawing runs on one thread).
 std::vector<unsigned> g_indices;
@@ -283,14 +288,14 @@ void DrawVertexValues(const CTriMesh& mesh, const std::vector<Vector3>& lifted)
 
 }  // namespace
 
-void CTriMesh::DrawModel()
+void Draw::DrawTriMesh(const Tri::CTriMesh& mesh)
 {
-    switch (m_renderMode) {
+    switch (mesh.m_renderMode) {
     case kRenderPoints:
-        DrawPoints(*this);
+        DrawPoints(mesh);
         break;
     case kRenderWireframe:
-        DrawWireframe(*this);
+        DrawWireframe(mesh);
         break;
     case kRenderHiddenLines:
         // This mode is not available; it is reported on every repaint.
@@ -298,46 +303,45 @@ void CTriMesh::DrawModel()
         std::fflush(stdout);
         break;
     case kRenderFlatLines:
-        DrawFlatLines(*this);
+        DrawFlatLines(mesh);
         break;
     case kRenderFlat:
         Draw::SetGrey();
-        DrawFacesFlat(*this);
+        DrawFacesFlat(mesh);
         break;
     default:  // smooth, and any unknown mode
         Draw::SetGrey();
-        DrawFacesSmooth(*this);
+        DrawFacesSmooth(mesh);
         break;
     }
-    DrawSelectedVertexSpheres(*this);
+    DrawSelectedVertexSpheres(mesh);
 }
 
-void CTriMesh::DrawAttributes()
+void Draw::DrawTriMeshAttributes(const Tri::CTriMesh& mesh)
 {
     Draw::LightingOff lightingOff;
-    const bool* on = m_displayFlags;
+    const bool* on = mesh.m_displayFlags;
     if (on[kShowVertexNormals])
-        DrawVertexNormals(*this);
+        DrawVertexNormals(mesh);
     if (on[kShowFaceNormals])
-        DrawFaceNormals(*this);
-    Draw::DrawBoxOverlays(on, m_bboxMin, m_bboxMax);
+        DrawFaceNormals(mesh);
+    Draw::DrawBoxOverlays(on, mesh.m_bboxMin, mesh.m_bboxMax);
 
     const bool needsLift = on[kShowSelectedVertices] || on[kShowSelectedFaces] ||
                            on[kShowLabelColors] || on[kShowFaceValues] || on[kShowVertexValues];
-    if (!needsLift || !HasVertices(*this))
+    if (!needsLift || !HasVertices(mesh))
         return;
-    const std::vector<Vector3>& lifted = LiftedPositions(*this);
+    const std::vector<Vector3>& lifted = LiftedPositions(mesh);
     if (on[kShowSelectedVertices])
-        DrawSelectedVertexPoints(*this, lifted);
+        DrawSelectedVertexPoints(mesh, lifted);
     if (on[kShowSelectedFaces])
-        DrawSelectedFaces(*this, lifted);
+        DrawSelectedFaces(mesh, lifted);
     // Face scalars before vertex scalars.
     if (on[kShowLabelColors])
-        DrawLabelColors(*this, lifted);
+        DrawLabelColors(mesh, lifted);
     if (on[kShowFaceValues])
-        DrawFaceValues(*this, lifted);
+        DrawFaceValues(mesh, lifted);
     if (on[kShowVertexValues])
-        DrawVertexValues(*this, lifted);
+        DrawVertexValues(mesh, lifted);
 }
 
-}  // namespace Tri

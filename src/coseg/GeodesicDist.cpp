@@ -1,7 +1,7 @@
 // CGeodesicDist: engine mesh construction from a Tri::CTriMesh, algorithm
 // selection and the four distance matrices, computed row by row on all cores.
 
-#include "numerics/GeodesicDist.h"
+#include "coseg/GeodesicDist.h"
 
 #include "geometry/TriMesh.h"
 #include "numerics/GeoMesh.h"

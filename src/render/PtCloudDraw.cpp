@@ -1,17 +1,19 @@
 // Drawing of point clouds: the points themselves whatever the render mode
-// (DrawModel) and the overlays of display switches 0 (point normals),
+// (DrawPtCloud) and the overlays of display switches 0 (point normals),
 // 2 (bounding box), 3 (box corners), 4 (axes) and 5 (selected points)
-// (DrawAttributes); the other switches draw nothing for a cloud. Each kind of
+// (DrawPtCloudAttributes); the other switches draw nothing for a cloud. Each kind of
 // primitive is submitted as one vertex batch: the same vertices, normals and
 // order as a glBegin/glEnd block, in one draw call.
-#include "geometry/DrawHelpers.h"
+#include "render/ModelDraw.h"
+
 #include "geometry/PtCloud.h"
+#include "render/DrawHelpers.h"
 
 #include <GL/gl.h>
 
-namespace Pts {
-
 namespace {
+
+using Pts::CPtCloud;
 
 // Scratch storage reused from frame to frame (drawing runs on one thread).
 Draw::VertexBatch g_batch;
@@ -43,28 +45,27 @@ void DrawSelectedPoints(const CPtCloud& cloud)
 
 }  // namespace
 
-void CPtCloud::DrawModel()
+void Draw::DrawPtCloud(const Pts::CPtCloud& cloud)
 {
     glDisable(GL_TEXTURE_2D);
     Draw::SetGrey();
     glPointSize(2.0f);
     g_batch.Clear();
-    g_batch.Reserve(PointCount(), true, false);
-    for (const auto& p : m_pPoints)
+    g_batch.Reserve(cloud.PointCount(), true, false);
+    for (const auto& p : cloud.m_pPoints)
         g_batch.Add(p->m_position, p->m_normal);
     g_batch.Draw(GL_POINTS);
     glPointSize(1.0f);
 }
 
-void CPtCloud::DrawAttributes()
+void Draw::DrawPtCloudAttributes(const Pts::CPtCloud& cloud)
 {
     Draw::LightingOff lightingOff;
-    const bool* on = m_displayFlags;
+    const bool* on = cloud.m_displayFlags;
     if (on[kShowVertexNormals])
-        DrawPointNormals(*this);
-    Draw::DrawBoxOverlays(on, m_bboxMin, m_bboxMax);
+        DrawPointNormals(cloud);
+    Draw::DrawBoxOverlays(on, cloud.m_bboxMin, cloud.m_bboxMax);
     if (on[kShowSelectedVertices])
-        DrawSelectedPoints(*this);
+        DrawSelectedPoints(cloud);
 }
 
-}  // namespace Pts

@@ -10,7 +10,7 @@
 // Everything that issues GL calls needs a current fixed-function
 // (compatibility) context; the colour tables and index rules do not.
 
-#include "geometry/Vector3.h"
+#include "base/Vector3.h"
 
 #include <vector>
 

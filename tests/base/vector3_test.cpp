@@ -1,7 +1,7 @@
 // Vector3: arithmetic, products, normalisation with its 1e-8 threshold, and
 // the printed form.
 
-#include "geometry/Vector3.h"
+#include "base/Vector3.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 // Shared drawing pieces of the model classes: colour tables, colour setter,
 // box/corner/axes overlays, marker spheres and vertex batches.
-#include "geometry/DrawHelpers.h"
+#include "render/DrawHelpers.h"
 
 #include "geometry/GeoModel.h"
 
