@@ -51,7 +51,7 @@ std::vector<Vector3> CResultMapper::sourceCentroids() const
 void CResultMapper::matchSamples(const std::vector<Vector3>& sources, const std::vector<Vector3>& samples,
                                  std::vector<int>& matches, int threads)
 {
-    const CSampleMatcher matcher(sources, samples);
+    const CSampleMatcher matcher(sources, samples, threads);
     matcher.match(matches, threads);
 }
 

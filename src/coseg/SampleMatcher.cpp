@@ -17,11 +17,12 @@ std::vector<Vector3> joined(const std::vector<Vector3>& a, const std::vector<Vec
 
 }  // namespace
 
-CSampleMatcher::CSampleMatcher(const std::vector<Vector3>& sources, const std::vector<Vector3>& samples)
+CSampleMatcher::CSampleMatcher(const std::vector<Vector3>& sources, const std::vector<Vector3>& samples,
+                               int threads)
     : m_samples(samples),
       m_nSources(static_cast<int>(sources.size())),
-      m_joined(joined(sources, samples)),
-      m_sources(sources)
+      m_joined(joined(sources, samples), threadCountFor(threads)),
+      m_sources(sources, threadCountFor(threads))
 {
 }
 

@@ -21,8 +21,9 @@ class CSampleMatcher {
 public:
     static constexpr int kCandidates = 21;
 
-    // Builds both trees (copies of the points).
-    CSampleMatcher(const std::vector<Vector3>& sources, const std::vector<Vector3>& samples);
+    // Builds both trees (copies of the points) on up to `threads` threads
+    // (<= 0: one per core).
+    CSampleMatcher(const std::vector<Vector3>& sources, const std::vector<Vector3>& samples, int threads = 0);
 
     // match[b] = the A index of sample b; empty when A is empty. `threads`
     // <= 0 means one per core.

@@ -1,7 +1,8 @@
 #include "numerics/ThreadSafeKdTree.h"
 
 #include <algorithm>
-#include <numeric>
+#include <system_error>
+#include <thread>
 
 namespace {
 
@@ -33,70 +34,85 @@ struct CThreadSafeKdTree::Best {
     }
 };
 
-CThreadSafeKdTree::CThreadSafeKdTree(const std::vector<Vector3>& points)
+int CThreadSafeKdTree::nodeCount(int n)
+{
+    if (n <= kLeafSize)
+        return 1;
+    return 1 + nodeCount(n / 2) + nodeCount(n - n / 2);
+}
+
+CThreadSafeKdTree::CThreadSafeKdTree(const std::vector<Vector3>& points, int threads)
 {
     const int n = static_cast<int>(points.size());
     if (n == 0)
         return;
-    m_index.resize(static_cast<std::size_t>(n));
-    std::iota(m_index.begin(), m_index.end(), 0);
-    // Sorting indices needs the coordinates in the input order; they are
-    // copied into tree order once the tree stands.
-    m_points.resize(static_cast<std::size_t>(n) * 3);
+    m_entries.resize(static_cast<std::size_t>(n));
+    float lo[3] = {points[0].x, points[0].y, points[0].z};
+    float hi[3] = {lo[0], lo[1], lo[2]};
     for (int i = 0; i < n; ++i) {
-        m_points[3 * i] = points[static_cast<std::size_t>(i)].x;
-        m_points[3 * i + 1] = points[static_cast<std::size_t>(i)].y;
-        m_points[3 * i + 2] = points[static_cast<std::size_t>(i)].z;
+        const Vector3& p = points[static_cast<std::size_t>(i)];
+        m_entries[static_cast<std::size_t>(i)] = Entry{{p.x, p.y, p.z}, i};
+        for (int c = 0; c < 3; ++c) {
+            lo[c] = std::min(lo[c], p[c]);
+            hi[c] = std::max(hi[c], p[c]);
+        }
     }
-    m_nodes.reserve(static_cast<std::size_t>(2 * (n / kLeafSize) + 1));
-    build(0, n);
-    std::vector<float> ordered(m_points.size());
-    for (int i = 0; i < n; ++i)
-        for (int c = 0; c < 3; ++c)
-            ordered[3 * i + c] = m_points[3 * m_index[i] + c];
-    m_points.swap(ordered);
+    // The node layout depends only on n, so subtrees can be built on their
+    // own threads into slots reserved for them.
+    m_nodes.resize(static_cast<std::size_t>(nodeCount(n)));
+    int spawnDepth = 0;
+    while ((1 << spawnDepth) < threads && spawnDepth < 6)
+        ++spawnDepth;
+    build(0, 0, n, lo, hi, spawnDepth);
 }
 
-int CThreadSafeKdTree::build(int begin, int end)
+void CThreadSafeKdTree::build(int nodeIndex, int begin, int end, float lo[3], float hi[3], int spawnDepth)
 {
-    const int self = static_cast<int>(m_nodes.size());
-    m_nodes.push_back(Node{begin, end});
+    Node& node = m_nodes[static_cast<std::size_t>(nodeIndex)];
+    node.begin = begin;
+    node.end = end;
     if (end - begin <= kLeafSize)
-        return self;
-    // Split the widest extent at its median.
-    float lo[3] = {1e30f, 1e30f, 1e30f}, hi[3] = {-1e30f, -1e30f, -1e30f};
-    for (int i = begin; i < end; ++i)
-        for (int c = 0; c < 3; ++c) {
-            const float v = m_points[3 * m_index[i] + c];
-            lo[c] = std::min(lo[c], v);
-            hi[c] = std::max(hi[c], v);
-        }
+        return;
+    // Split the cell's widest side at the median of its points.
     int axis = 0;
     for (int c = 1; c < 3; ++c)
         if (hi[c] - lo[c] > hi[axis] - lo[axis])
             axis = c;
     const int mid = begin + (end - begin) / 2;
-    std::nth_element(m_index.begin() + begin, m_index.begin() + mid, m_index.begin() + end,
-                     [&](int a, int b) { return m_points[3 * a + axis] < m_points[3 * b + axis]; });
-    const float split = m_points[3 * m_index[mid] + axis];
-    const int left = build(begin, mid);
-    const int right = build(mid, end);
-    Node& node = m_nodes[static_cast<std::size_t>(self)];
-    node.left = left;
-    node.right = right;
+    std::nth_element(m_entries.begin() + begin, m_entries.begin() + mid, m_entries.begin() + end,
+                     [axis](const Entry& a, const Entry& b) { return a.p[axis] < b.p[axis]; });
+    const float split = m_entries[static_cast<std::size_t>(mid)].p[axis];
     node.axis = axis;
     node.split = split;
-    return self;
+    const int left = nodeIndex + 1;
+    node.right = left + nodeCount(mid - begin);
+    const int right = node.right;
+
+    float leftHi[3] = {hi[0], hi[1], hi[2]}, rightLo[3] = {lo[0], lo[1], lo[2]};
+    leftHi[axis] = split;
+    rightLo[axis] = split;
+    if (spawnDepth > 0) {
+        try {
+            std::thread leftBuilder([=, this]() mutable { build(left, begin, mid, lo, leftHi, spawnDepth - 1); });
+            build(right, mid, end, rightLo, hi, spawnDepth - 1);
+            leftBuilder.join();
+            return;
+        } catch (const std::system_error&) {
+            // No thread to be had: build both sides here.
+        }
+    }
+    build(left, begin, mid, lo, leftHi, 0);
+    build(right, mid, end, rightLo, hi, 0);
 }
 
 void CThreadSafeKdTree::search(int nodeIndex, const double q[3], double off[3], double boxDist, Best& best) const
 {
     const Node& node = m_nodes[static_cast<std::size_t>(nodeIndex)];
-    if (node.left < 0) {
+    if (node.right < 0) {
         for (int i = node.begin; i < node.end; ++i) {
-            const float* p = &m_points[3 * static_cast<std::size_t>(i)];
-            const double dx = q[0] - p[0], dy = q[1] - p[1], dz = q[2] - p[2];
-            best.offer(dx * dx + dy * dy + dz * dz, m_index[static_cast<std::size_t>(i)]);
+            const Entry& e = m_entries[static_cast<std::size_t>(i)];
+            const double dx = q[0] - e.p[0], dy = q[1] - e.p[1], dz = q[2] - e.p[2];
+            best.offer(dx * dx + dy * dy + dz * dz, e.index);
         }
         return;
     }
@@ -104,8 +120,8 @@ void CThreadSafeKdTree::search(int nodeIndex, const double q[3], double off[3], 
     // most as far as the worst kept one (equal distances may still win by
     // index).
     const double diff = q[node.axis] - static_cast<double>(node.split);
-    const int nearChild = diff <= 0 ? node.left : node.right;
-    const int farChild = diff <= 0 ? node.right : node.left;
+    const int nearChild = diff <= 0 ? nodeIndex + 1 : node.right;
+    const int farChild = diff <= 0 ? node.right : nodeIndex + 1;
     search(nearChild, q, off, boxDist, best);
     const double oldOff = off[node.axis];
     const double farBox = boxDist - oldOff * oldOff + diff * diff;

@@ -16,11 +16,12 @@
 
 class CThreadSafeKdTree {
 public:
-    // Builds the tree over a copy of `points`. An empty list gives a tree that
+    // Builds the tree over a copy of `points`, on up to `threads` threads
+    // (the result does not depend on it). An empty list gives a tree that
     // answers every query with nothing.
-    explicit CThreadSafeKdTree(const std::vector<Vector3>& points);
+    explicit CThreadSafeKdTree(const std::vector<Vector3>& points, int threads = 1);
 
-    int Size() const { return static_cast<int>(m_index.size()); }
+    int Size() const { return static_cast<int>(m_entries.size()); }
 
     // The min(k, Size()) nearest points to `query`, nearest first: their
     // indices into the list given to the constructor and, when `squaredDists`
@@ -30,18 +31,24 @@ public:
                 std::vector<double>* squaredDists = nullptr) const;
 
 private:
+    // A point and its index, stored together so that a leaf is read from
+    // consecutive memory.
+    struct Entry {
+        float p[3];
+        int index;
+    };
     struct Node {
-        int begin = 0, end = 0;   // the node's points: [begin, end) of m_points
-        int left = -1, right = -1; // children (nodes), -1 for a leaf
+        int begin = 0, end = 0;  // the node's entries: [begin, end)
+        int right = -1;          // right child; the left child follows the node; -1 for a leaf
         int axis = 0;
-        float split = 0.0f;       // left holds coordinates <= split, right >= split
+        float split = 0.0f;      // left holds coordinates <= split, right >= split
     };
     struct Best;
 
-    int build(int begin, int end);
+    static int nodeCount(int n);
+    void build(int node, int begin, int end, float lo[3], float hi[3], int spawnDepth);
     void search(int node, const double q[3], double off[3], double boxDist, Best& best) const;
 
-    std::vector<float> m_points;  // x, y, z of the points in tree order
-    std::vector<int> m_index;     // tree order -> index into the constructor's list
-    std::vector<Node> m_nodes;    // node 0 is the root
+    std::vector<Entry> m_entries;  // in tree order
+    std::vector<Node> m_nodes;     // pre-order; node 0 is the root
 };

@@ -1,7 +1,7 @@
 // The reentrant kd-tree against ANN's (CKdTree): the same neighbours at the
 // same distances on random points, ties in ascending index order on a grid,
 // queries larger than the tree, an empty tree, and the same answers when
-// many threads search one tree at once.
+// many threads search one tree at once or build it.
 #include "numerics/KdTree.h"
 #include "numerics/ThreadSafeKdTree.h"
 
@@ -86,6 +86,14 @@ TEST(ThreadSafeKdTree, ManyThreadsOnOneTreeGetTheSingleThreadAnswers)
     for (std::thread& thread : threads)
         thread.join();
     EXPECT_EQ(serial, parallel);
+
+    // Built on four threads: the same tree.
+    const CThreadSafeKdTree builtInParallel(points, 4);
+    std::vector<int> found;
+    for (std::size_t i = 0; i < queries.size(); ++i) {
+        builtInParallel.Search(queries[i], 21, found);
+        ASSERT_EQ(found, serial[i]);
+    }
 }
 
 }  // namespace
