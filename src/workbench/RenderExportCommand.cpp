@@ -5,6 +5,8 @@
 #include "geometry/TriMesh.h"
 #include "workbench/OutputGuard.h"
 
+#include <new>
+
 using SegSupport::Print;
 
 SegCommandResult cmdRenderSaveFiles(Workbench& wb)
@@ -31,8 +33,13 @@ SegCommandResult cmdRenderSaveFiles(Workbench& wb)
             result.fail("refused to overwrite " + path);
             continue;
         }
-        if (!CRenderExporter(*mesh).saveRenderObj(path))
-            result.fail("could not write " + path);
+        try {
+            if (!CRenderExporter(*mesh).saveRenderObj(path))
+                result.fail("could not write " + path);
+        } catch (const std::bad_alloc&) {
+            Print("\n  $$ ERROR: not enough memory to export " + mesh->m_fileName + "!\n");
+            result.fail("not enough memory to export " + mesh->m_fileName);
+        }
     }
     return result;
 }
