@@ -256,12 +256,20 @@ public:
                 std::string name = run.benchmark_name();
                 name = name.substr(0, name.find("/iterations"));
                 m_ms[name] = run.GetAdjustedRealTime();
+                m_cpu[name] = run.GetAdjustedCPUTime();
             }
     }
     double ms(const std::string& name) const
     {
         const auto it = m_ms.find(name);
         return it == m_ms.end() ? 0.0 : it->second;
+    }
+    // CPU time of the benchmark's own thread: on a machine shared with other
+    // work, what one thread of the run had to do.
+    double cpu(const std::string& name) const
+    {
+        const auto it = m_cpu.find(name);
+        return it == m_cpu.end() ? 0.0 : it->second;
     }
     void PrintSummary() const
     {
@@ -275,18 +283,25 @@ public:
                     "threads) | vote %.0f | smoothing %.0f | tiny parts %.0f ms\n",
                     ms("BM_LoadOriginal"), ms("BM_Sampling"), ms("BM_TreeBuilds"), one, all, kAllCores, ms("BM_Vote"),
                     ms("BM_Smoothing"), ms("BM_TinyParts"));
+        const std::string allName = "BM_Queries/" + std::to_string(kAllCores);
         if (all > 0)
-            std::printf("queries 1 thread / %d threads = %.2f (goal >= 1.8 on 2 cores); same matches: %s\n", kAllCores,
-                        one / all, s.singleThreaded == s.matches ? "yes" : "NO");
+            std::printf("queries 1 thread / %d threads = %.2f wall (goal >= 1.8 on 2 idle cores), %.2f in the CPU time "
+                        "of the calling thread; same matches: %s\n",
+                        kAllCores, one / all, cpu("BM_Queries/1") / cpu(allName),
+                        s.singleThreaded == s.matches ? "yes" : "NO");
         if (all > 0)
-            std::printf("other steps / queries on %d threads = %.2f (goal < 0.33)\n", kAllCores, rest / all);
+            std::printf("other steps / queries on %d threads = %.2f wall, %.2f CPU of the calling thread (goal < 0.33)\n",
+                        kAllCores, rest / all,
+                        (cpu("BM_Sampling") + cpu("BM_TreeBuilds") + cpu("BM_Vote") + cpu("BM_Smoothing") +
+                         cpu("BM_TinyParts")) / cpu(allName));
         if (one > 0)
-            std::printf("ANN 21-nearest queries %.0f ms / ours on 1 thread %.0f ms = %.2f\n", ms("BM_QueriesAnn"), one,
-                        ms("BM_QueriesAnn") / one);
+            std::printf("ANN 21-nearest queries %.0f ms / ours on 1 thread %.0f ms = %.2f wall, %.2f CPU\n",
+                        ms("BM_QueriesAnn"), one, ms("BM_QueriesAnn") / one, cpu("BM_QueriesAnn") / cpu("BM_Queries/1"));
     }
 
 private:
     std::map<std::string, double> m_ms;
+    std::map<std::string, double> m_cpu;
 };
 
 }  // namespace
