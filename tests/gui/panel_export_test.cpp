@@ -3,7 +3,7 @@
 // without a box when every original was found and with the critical box when
 // one is missing; Save Rendering File writes the r_ file; the CVT tab counts
 // the sample files in an information box and ends its export with
-// "Finished!".
+// "Finished!"; Load SmpPts shows its count box also after a cancelled dialog.
 #include "app/CoSegPanel.h"
 #include "app/MainWindow.h"
 #include "geometry/TriMesh.h"
@@ -14,6 +14,7 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QDir>
+#include <QFileDialog>
 #include <QFileInfo>
 #include <QMessageBox>
 #include <QPushButton>
@@ -163,6 +164,31 @@ private slots:
             QVERIFY(capture.text().contains("  * Save OBJ files for 3ds Max rendering ... finished!\n"));
         }
         QVERIFY(QFileInfo::exists(path("r_chair_gt.obj")));
+    }
+
+    // Load SmpPts asks with its caption and filters in the working folder;
+    // after a cancel the count box still comes.
+    void loadSmpPtsAsksThenCounts()
+    {
+        QString caption;
+        QStringList filters;
+        answerNextModalDialog([&](QWidget* w) {
+            auto* files = qobject_cast<QFileDialog*>(w);
+            QVERIFY(files);
+            caption = files->windowTitle();
+            filters = files->nameFilters();
+            QCOMPARE(files->fileMode(), QFileDialog::ExistingFiles);
+            QTimer::singleShot(0, files, &QDialog::reject);
+        });
+        BoxSeen seen;
+        QTimer::singleShot(200, [&] { recordNextBox(seen); });
+        clickPanelButton(panel(), panel().pB_LoadSmpPts);
+        QTRY_VERIFY(seen.shown);
+        QCOMPARE(caption, QStringLiteral("Load Files"));
+        filters.removeAll(QString());  // the filter text ends with ";;"
+        QCOMPARE(filters, QStringList({"Points Files (*.pts)", "All Suport Formats (*.*)"}));
+        QCOMPARE(seen.text, QStringLiteral("You have loaded 0 file(s)!"));
+        QCOMPARE(seen.icon, QMessageBox::Information);
     }
 
     void cvtTabCountsExportsAndFinishes()
