@@ -23,6 +23,7 @@ class QDockWidget;
 class QMenu;
 class QToolBar;
 class Workbench;
+struct CommandMessage;
 struct SegCommandResult;
 struct SegViewHooks;
 
@@ -58,6 +59,8 @@ public:
     void loadTriSegFiles(const QStringList& files);
     void changePtchIdxFiles(const QStringList& files);
     void changeSegIdxFiles(const QStringList& files);
+    // "Load SmpPts" without its dialog (the count box is still shown).
+    void loadSmpPtsFiles(const QStringList& files);
 
     // Title, enabled menus and mesh-only actions for the current model, then
     // its render check marks and lighting. Commands that load or switch
@@ -122,8 +125,13 @@ public slots:
     void coseg_changePtchIdx();
     void coseg_changeSegIdx();
 
-    // Panel commands still to come (MainWindowPendingSlots.cpp).
+    // Result mapping and the exports (MainWindowExportSlots.cpp).
     void overseg_map();
+    void coseg_render_saveFiles();
+    void cvt_load_smp_pts();
+    void cvt_save_file_for_cvt();
+
+    // Panel commands still to come (MainWindowPendingSlots.cpp).
     void coseg_refine_boundary();
     void coseg_changeAxis();
     void coseg_changeOrient();
@@ -135,9 +143,6 @@ public slots:
     void dalign_loadData();
     void dalign_alignData();
     void dalign_saveData();
-    void cvt_load_smp_pts();
-    void cvt_save_file_for_cvt();
-    void coseg_render_saveFiles();
 
 protected:
     // Asks "Do you want to leave?" and closes only on Yes.
@@ -156,6 +161,8 @@ private:
     // (refresh the window, repaint), and the refresh after it returned.
     SegViewHooks segViewHooks();
     void afterSegCommand(const SegCommandResult& result);
+    // The message box a command asked for (none for Kind::None).
+    void showCommandMessage(const CommandMessage& message);
 
     // Menus, tool bar and actions that need a model to make sense.
     void setModelControlsEnabled(bool enabled);

@@ -4,7 +4,6 @@
 // its command arrives and takes its place in a file of its own.
 #include "app/MainWindow.h"
 
-void MainWindow::overseg_map() {}
 void MainWindow::coseg_refine_boundary() {}
 void MainWindow::coseg_changeAxis() {}
 void MainWindow::coseg_changeOrient() {}
@@ -16,6 +15,3 @@ void MainWindow::coseg_loadVrtFeature() {}
 void MainWindow::dalign_loadData() {}
 void MainWindow::dalign_alignData() {}
 void MainWindow::dalign_saveData() {}
-void MainWindow::cvt_load_smp_pts() {}
-void MainWindow::cvt_save_file_for_cvt() {}
-void MainWindow::coseg_render_saveFiles() {}

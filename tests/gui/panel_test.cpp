@@ -437,7 +437,8 @@ private slots:
     }
 
     // Without a model every button that asks for no files returns at once:
-    // no console line, no file, no model.
+    // no file, no model, and on the console nothing or one line saying why
+    // nothing was done.
     void buttonsWithoutAModelDoNothing()
     {
         QVERIFY(QDir::setCurrent(dir()));  // cleanup() goes back
@@ -445,12 +446,16 @@ private slots:
             bool asksForFiles = false;
             for (const DialogCase& c : kDialogs)
                 asksForFiles = asksForFiles || (!c.needsMesh && qstrcmp(c.button, row.button) == 0);
+            // Load SmpPts asks for files and then shows its count box, also
+            // after a cancel (panel_export_test covers it).
+            asksForFiles = asksForFiles || qstrcmp(row.button, "pB_LoadSmpPts") == 0;
             if (asksForFiles)
                 continue;
             StdoutCapture capture;
             clickPanelButton(panel(), button(row.button));
             const QString console = capture.text();
-            QVERIFY2(console.isEmpty(), qPrintable(QString("%1: %2").arg(row.button, console)));
+            const bool saysWhy = console.count('\n') == 1 && console.endsWith('\n') && console.contains("nothing");
+            QVERIFY2(console.isEmpty() || saysWhy, qPrintable(QString("%1: %2").arg(row.button, console)));
             QVERIFY2(filesInDir().isEmpty(), row.button);
             QCOMPARE(list().GetModelNum(), 0);
         }

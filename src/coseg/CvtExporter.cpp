@@ -1,0 +1,150 @@
+#include "coseg/CvtExporter.h"
+
+#include "geometry/TriMesh.h"
+#include "io/AtomicFile.h"
+#include "io/FileBuffer.h"
+#include "io/TextScanner.h"
+#include "numerics/KdTree.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+
+namespace {
+
+bool refuse(const std::string& path, const char* why)
+{
+    std::printf("  $$ ERROR: Fail to load sample points %s: %s!\n", path.c_str(), why);
+    std::fflush(stdout);
+    return false;
+}
+
+}  // namespace
+
+CCvtExporter::CCvtExporter(const Tri::CTriMesh& mesh) : m_mesh(mesh) {}
+
+bool CCvtExporter::loadSamplePoints(const std::string& path)
+{
+    m_smpPts.clear();
+    m_smpTri.clear();
+    std::string text;
+    if (!IO::ReadWholeFile(path.c_str(), text))
+        return refuse(path, "cannot read the file");
+    IO::TextScanner scanner(text);
+    int count = 0;
+    if (!scanner.Int(count))
+        return refuse(path, "the point count is not a number");
+    if (count < 0)
+        return refuse(path, "the point count is negative");
+    // Never more points than the text could hold (six characters a point at
+    // least), so a wrong count cannot reserve unbounded memory.
+    std::vector<Vector3> points;
+    points.reserve(std::min<std::size_t>(static_cast<std::size_t>(count), text.size() / 6 + 1));
+    for (int i = 0; i < count; ++i) {
+        Vector3 p;
+        if (!scanner.Float(p.x) || !scanner.Float(p.y) || !scanner.Float(p.z))
+            return refuse(path, "fewer points than its count, or a coordinate that is not a number");
+        if (!std::isfinite(p.x) || !std::isfinite(p.y) || !std::isfinite(p.z))
+            return refuse(path, "a coordinate that is not finite");
+        points.push_back(p);
+    }
+    m_smpPts.swap(points);
+    m_smpTri.assign(m_smpPts.size(), -1);
+    return true;
+}
+
+void CCvtExporter::mapSamplesToTriangles()
+{
+    if (m_smpPts.empty() || m_mesh.m_nTriangles == 0)
+        return;
+    std::vector<Vector3> centroids;
+    centroids.reserve(static_cast<std::size_t>(m_mesh.m_nTriangles));
+    for (int t = 0; t < m_mesh.m_nTriangles; ++t)
+        centroids.push_back(m_mesh.m_pTriangles[t].m_center);
+    const CKdTree tree(centroids);
+    std::vector<int> nearest;
+    for (std::size_t s = 0; s < m_smpPts.size(); ++s) {
+        // A mesh with fewer triangles answers with as many as it has.
+        tree.Search(m_smpPts[s], kNearestCentroids, nearest);
+        m_smpTri[s] = nearest.front();
+    }
+}
+
+void CCvtExporter::calcCreaseWeights()
+{
+    const int n = m_mesh.m_nTriangles;
+    const Tri::CTriangle* tri = m_mesh.m_pTriangles;
+    m_edgeWeight.assign(static_cast<std::size_t>(n), Vector3{0.0f, 0.0f, 0.0f});
+
+    float minAngle = 10.0f, maxAngle = 0.0f;
+    for (int t = 0; t < n; ++t)
+        for (int k = 0; k < 3; ++k) {
+            const int u = tri[t].m_nbIdx[k];
+            if (u < 0)
+                continue;  // open boundary: weight 0, not part of the range
+            const float c = std::clamp(tri[t].m_normal.Dot(tri[u].m_normal), -1.0f, 1.0f);
+            const float angle = std::min(std::acos(c), 1.0f);
+            m_edgeWeight[static_cast<std::size_t>(t)][k] = angle;
+            minAngle = std::min(minAngle, angle);
+            maxAngle = std::max(maxAngle, angle);
+        }
+    std::printf("min_angle = %g, max_angle = %g\n", minAngle, maxAngle);
+
+    // A flat mesh (largest angle 0) keeps weight 0 everywhere.
+    if (maxAngle > 0.0f)
+        for (Vector3& w : m_edgeWeight)
+            for (int k = 0; k < 3; ++k)
+                w[k] /= maxAngle;
+
+    float convexMax = 0.0f, convexMin = 10.0f, concaveMax = 0.0f, concaveMin = 10.0f;
+    for (int t = 0; t < n; ++t)
+        for (int k = 0; k < 3; ++k) {
+            const int u = tri[t].m_nbIdx[k];
+            if (u < 0)
+                continue;
+            const Vector3 d = tri[t].m_center - tri[u].m_center;
+            const float sense = d.Dot(tri[u].m_normal) - d.Dot(tri[t].m_normal);
+            float& weight = m_edgeWeight[static_cast<std::size_t>(t)][k];
+            float w = std::pow(weight, kAngleExponent);
+            if (sense < 0.0f) {
+                w *= kConvexFactor;
+                convexMax = std::max(convexMax, w);
+                convexMin = std::min(convexMin, w);
+            } else if (sense > 0.0f) {
+                concaveMax = std::max(concaveMax, w);
+                concaveMin = std::min(concaveMin, w);
+            }
+            weight = w;
+        }
+    std::printf("convex: max = %g, min = %g\n", convexMax, convexMin);
+    std::printf("concave: max = %g, min = %g\n", concaveMax, concaveMin);
+    std::fflush(stdout);
+}
+
+bool CCvtExporter::saveCvtFile(const std::string& path) const
+{
+    IO::AtomicFile file;
+    bool ok = file.Open(path);
+    if (ok) {
+        std::FILE* f = file.Stream();
+        const Tri::CTriangle* tri = m_mesh.m_pTriangles;
+        std::fprintf(f, "%d\n", static_cast<int>(m_smpTri.size()));
+        for (std::size_t s = 0; s < m_smpTri.size(); ++s)
+            std::fprintf(f, s == 0 ? "%d" : " %d ", m_smpTri[s]);
+        std::fprintf(f, "\n%d\n", m_mesh.m_nTriangles);
+        for (int t = 0; t < m_mesh.m_nTriangles; ++t)
+            std::fprintf(f, "%f %f %f\n", tri[t].m_center.x, tri[t].m_center.y, tri[t].m_center.z);
+        for (int t = 0; t < m_mesh.m_nTriangles; ++t) {
+            const Vector3 w = t < static_cast<int>(m_edgeWeight.size()) ? m_edgeWeight[static_cast<std::size_t>(t)]
+                                                                        : Vector3{0.0f, 0.0f, 0.0f};
+            const int* nb = tri[t].m_nbIdx;
+            std::fprintf(f, "%d %f %d %f %d %f\n", nb[0], w.x, nb[1], w.y, nb[2], w.z);
+        }
+        ok = file.Commit();
+    }
+    if (!ok) {
+        std::printf("  $$ ERROR: Fail to write file %s!\n", path.c_str());
+        std::fflush(stdout);
+    }
+    return ok;
+}
