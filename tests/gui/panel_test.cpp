@@ -437,9 +437,11 @@ private slots:
     }
 
     // Without a model every button that asks for no files returns at once:
-    // no console line, no file, no model.
+    // no file, no model, and no console line - except from the commands that
+    // say in one line why they did nothing.
     void buttonsWithoutAModelDoNothing()
     {
+        const QStringList saysWhy{"pB_RefineBoundary"};
         QVERIFY(QDir::setCurrent(dir()));  // cleanup() goes back
         for (const auto& row : kButtonSlots) {
             bool asksForFiles = false;
@@ -450,7 +452,11 @@ private slots:
             StdoutCapture capture;
             clickPanelButton(panel(), button(row.button));
             const QString console = capture.text();
-            QVERIFY2(console.isEmpty(), qPrintable(QString("%1: %2").arg(row.button, console)));
+            if (saysWhy.contains(row.button))
+                QVERIFY2(console.count('\n') == 1 && console.endsWith('\n'),
+                         qPrintable(QString("%1: %2").arg(row.button, console)));
+            else
+                QVERIFY2(console.isEmpty(), qPrintable(QString("%1: %2").arg(row.button, console)));
             QVERIFY2(filesInDir().isEmpty(), row.button);
             QCOMPARE(list().GetModelNum(), 0);
         }
