@@ -370,11 +370,20 @@ public:
 
 int main(int argc, char** argv)
 {
+    // The refinement takes minutes; it runs only when the pair benchmarks
+    // do (not with e.g. --benchmark_filter=Grid).
+    bool pairs = true;
+    for (int i = 1; i < argc; ++i) {
+        const std::string arg = argv[i];
+        if (arg.rfind("--benchmark_filter=", 0) == 0 && arg.find("Pair") == std::string::npos)
+            pairs = false;
+    }
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv))
         return 1;
     // First, while the process is small: its peak memory is the refinement's.
-    refineRealModel();
+    if (pairs)
+        refineRealModel();
     std::fputs(refineSummary.c_str(), stdout);
     std::fflush(stdout);
     RatioReporter reporter;
