@@ -39,6 +39,7 @@
 #include <memory>
 #include <random>
 #include <string>
+#include <type_traits>
 #include <vector>
 
 namespace {
@@ -225,6 +226,22 @@ struct PlexoSolver {
             graph->addTerminalWeights(v, p.source[v], p.sink[v]);
     }
     double solve() { return graph->maxflow(); }
+    // The cost of the cut found, summed in double precision (the flow
+    // itself is accumulated in float).
+    double cutCost(const FlowProblem& p) const
+    {
+        double cost = 0.0;
+        for (const auto& e : p.edges) {
+            const int si = graph->segmentOf(e.i), sj = graph->segmentOf(e.j);
+            if (si == CMaxFlowGraph::SOURCE && sj == CMaxFlowGraph::SINK)
+                cost += e.cap;
+            else if (si == CMaxFlowGraph::SINK && sj == CMaxFlowGraph::SOURCE)
+                cost += e.revCap;
+        }
+        for (int v = 0; v < p.nodes; ++v)
+            cost += graph->segmentOf(v) == CMaxFlowGraph::SOURCE ? p.sink[v] : p.source[v];
+        return cost;
+    }
 };
 
 struct BoostSolver {
@@ -294,6 +311,12 @@ void buildAndSolve(benchmark::State& state, const FlowProblem& p, const std::str
         state.ResumeTiming();
     }
     flows[key] = flow;
+    if constexpr (std::is_same<Solver, PlexoSolver>::value) {
+        Solver solver;
+        solver.build(p);
+        solver.solve();
+        flows[key + " cut cost (double)"] = solver.cutCost(p);
+    }
     state.counters["nodes"] = p.nodes;
     state.counters["edges"] = static_cast<double>(p.edges.size());
 }
@@ -360,7 +383,7 @@ public:
                         b->second, a->second / b->second, m_cpuTimes.at(p.plexo) / m_cpuTimes.at(p.boost));
         }
         for (const auto& [key, flow] : flows)
-            std::printf("flow %s = %.6g\n", key.c_str(), flow);
+            std::printf("flow %s = %.9g\n", key.c_str(), flow);
     }
 };
 
