@@ -14,6 +14,7 @@
 #include "overseg/OverSeg.h"
 
 #include "BigMesh.h"
+#include "RunTimesReporter.h"
 
 #include <benchmark/benchmark.h>
 
@@ -98,17 +99,8 @@ void BM_OverSeg50Refined(benchmark::State& state)
 }
 BENCHMARK(BM_OverSeg50Refined)->Unit(benchmark::kMillisecond)->MinTime(3.0);
 
-class RatioReporter : public benchmark::ConsoleReporter {
+class RatioReporter : public RunTimesReporter {
 public:
-    void ReportRuns(const std::vector<Run>& runs) override
-    {
-        ConsoleReporter::ReportRuns(runs);
-        for (const Run& run : runs)
-            if (run.run_type == Run::RT_Iteration && !run.error_occurred) {
-                m_times[run.benchmark_name()] = run.GetAdjustedRealTime();
-                m_cpuTimes[run.benchmark_name()] = run.GetAdjustedCPUTime();
-            }
-    }
     void PrintRatios() const
     {
         const auto load = m_times.find("BM_Load/min_time:3.000");
@@ -129,10 +121,6 @@ public:
                         loadCpu, cpu / loadCpu);
         }
     }
-
-private:
-    std::map<std::string, double> m_times;
-    std::map<std::string, double> m_cpuTimes;
 };
 
 }  // namespace

@@ -6,4 +6,5 @@
 std::vector<BatchCommand> FileSteps();  // File and View > Navigate commands
 std::vector<BatchCommand> SegSteps();   // over-segmentation and segmentation files
 std::vector<BatchCommand> GeodesicSteps();  // geodesic distances (batch only)
+std::vector<BatchCommand> RefineSteps();    // boundary refinement by graph cut
 std::vector<BatchCommand> ExportSteps();    // result mapping, rendering and CVT exports

@@ -4,7 +4,7 @@ const std::vector<BatchCommand>& AllBatchCommands()
 {
     static const std::vector<BatchCommand> commands = [] {
         std::vector<BatchCommand> all;
-        for (auto group : {FileSteps, SegSteps, GeodesicSteps, ExportSteps}) {
+        for (auto group : {FileSteps, SegSteps, RefineSteps, GeodesicSteps, ExportSteps}) {
             std::vector<BatchCommand> steps = group();
             all.insert(all.end(), steps.begin(), steps.end());
         }

@@ -11,7 +11,7 @@
 //
 // The mesh must outlive the exporter; it is not changed.
 
-#include "geometry/Vector3.h"
+#include "base/Vector3.h"
 
 #include <string>
 #include <vector>

@@ -338,3 +338,51 @@ int CGeodesicDist::BuildGeoDistMatrix(const std::vector<int>& points, std::vecto
     }, &context);
     return 0;
 }
+
+int CGeodesicDist::ForEachPairwiseRow(const std::vector<int>& points, const PairwiseRow& row)
+{
+    if (!Ready() || !CheckIndices(points))
+        return -1;
+    if (points.size() < 2)
+        return 0;
+    const std::vector<GeoVertex>& vertices = m_pGeoMesh->Vertices();
+    std::vector<GeoPoint> pointsOnMesh;
+    std::vector<GeodesicAlgorithmBase::StopPair> stopPairs;
+    pointsOnMesh.reserve(points.size());
+    stopPairs.reserve(points.size());
+    for (int p : points) {
+        pointsOnMesh.emplace_back(&vertices[p]);
+        stopPairs.push_back(GeodesicAlgorithmBase::StopPairOf(pointsOnMesh.back()));
+    }
+    const unsigned threads = m_threadCount ? m_threadCount : std::max(1u, std::thread::hardware_concurrency());
+    const size_t rows = points.size() - 1;
+    const size_t batch = std::min<size_t>(rows, 8 * static_cast<size_t>(threads));
+    // One buffer per row of the batch; row j needs |P|-1-j entries.
+    std::vector<std::vector<double>> buffers(batch, std::vector<double>(rows));
+    struct Context {
+        const std::vector<int>* points;
+        const std::vector<GeoVertex>* vertices;
+        const std::vector<GeoPoint>* pointsOnMesh;
+        const std::vector<GeodesicAlgorithmBase::StopPair>* stopPairs;
+        std::vector<std::vector<double>>* buffers;
+        size_t first;
+    } context{&points, &vertices, &pointsOnMesh, &stopPairs, &buffers, 0};
+    for (size_t first = 0; first < rows; first += batch) {
+        context.first = first;
+        const size_t count = std::min(batch, rows - first);
+        RunRows(count, [](void* c, GeodesicAlgorithmBase& algorithm, size_t k) {
+            const Context& ctx = *static_cast<Context*>(c);
+            const size_t j = ctx.first + k;
+            const std::vector<int>& P = *ctx.points;
+            const std::vector<GeoPoint> source{(*ctx.pointsOnMesh)[j]};
+            const GeodesicAlgorithmBase::StopPair* stops = ctx.stopPairs->data();
+            algorithm.RunPropagationToStops(source, kInfinity, stops + j + 1, stops + P.size());
+            double* out = (*ctx.buffers)[k].data();
+            for (size_t l = j + 1; l < P.size(); ++l)
+                out[l - j - 1] = DistanceTo(algorithm, (*ctx.vertices)[P[l]]);
+        }, &context);
+        for (size_t k = 0; k < count; ++k)
+            row(first + k, buffers[k].data(), rows - first - k);
+    }
+    return 0;
+}

@@ -9,6 +9,8 @@
 
 #include "numerics/GeodesicAlgorithmBase.h"
 
+#include <cstddef>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -52,6 +54,13 @@ public:
     // symmetric with a zero diagonal.
     int BuildGeoDistMatrix(const std::vector<int>& points, std::vector<std::vector<double>>& out,
                            Pairwise);
+
+    // Form 4 without the matrix: calls row(j, d, n) for j = 0 .. |P|-2 in
+    // ascending order, with d[0 .. n) the distances from points[j] to
+    // points[j+1 ..] (the entries [j][l], l > j, of form 4). Rows are computed
+    // in parallel a few at a time, so memory stays at a few rows of |P|.
+    using PairwiseRow = std::function<void(std::size_t j, const double* distances, std::size_t n)>;
+    int ForEachPairwiseRow(const std::vector<int>& points, const PairwiseRow& row);
 
     // Number of worker threads for the rows (0 = one per core). Results are
     // the same for every count.

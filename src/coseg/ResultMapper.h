@@ -12,7 +12,7 @@
 //
 // Both meshes must outlive the mapper; neither is changed.
 
-#include "geometry/Vector3.h"
+#include "base/Vector3.h"
 
 #include <vector>
 

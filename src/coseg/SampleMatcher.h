@@ -12,7 +12,7 @@
 // The queries run on several threads; each sample's answer depends only on
 // the trees, so the matches are the same for every thread count.
 
-#include "geometry/Vector3.h"
+#include "base/Vector3.h"
 #include "numerics/ThreadSafeKdTree.h"
 
 #include <vector>

@@ -10,7 +10,7 @@
 // trees find the same neighbours; equal distances come in ascending index
 // order (CKdTree leaves their order to the library).
 
-#include "geometry/Vector3.h"
+#include "base/Vector3.h"
 
 #include <vector>
 

@@ -284,3 +284,32 @@ TEST(GeodesicDist, AlgorithmKeepsLastPropagation)
     gd.Algorithm()->NearestSource(p, d);
     EXPECT_EQ(d, 0.0);
 }
+
+// The streamed form 4 hands out the upper triangle of the pairwise matrix,
+// row by row in ascending order, bit for bit, with one worker or several.
+TEST(GeodesicDist, PairwiseRowsEqualThePairwiseMatrix)
+{
+    Loaded l(geofix::ellipsoid(2));
+    const int V = l.mesh.m_nVertices;
+    std::vector<int> some;
+    for (int i = V - 1; i >= 0; i -= 2)
+        some.push_back(i);
+    for (unsigned threads : {1u, 3u}) {
+        CGeodesicDist gd(&l.mesh);
+        gd.SetAlgorithmType(1);
+        gd.SetThreadCount(threads);
+        ASSERT_EQ(gd.Init(), 0);
+        std::vector<std::vector<double>> matrix;
+        ASSERT_EQ(gd.BuildGeoDistMatrix(some, matrix, CGeodesicDist::Pairwise{}), 0);
+        std::vector<std::size_t> order;
+        ASSERT_EQ(gd.ForEachPairwiseRow(some, [&](std::size_t j, const double* d, std::size_t n) {
+            order.push_back(j);
+            ASSERT_EQ(n, some.size() - 1 - j);
+            for (std::size_t k = 0; k < n; ++k)
+                ASSERT_EQ(d[k], matrix[j][j + 1 + k]) << j << " " << k;
+        }), 0);
+        ASSERT_EQ(order.size(), some.size() - 1);
+        for (std::size_t j = 0; j < order.size(); ++j)
+            EXPECT_EQ(order[j], j);
+    }
+}

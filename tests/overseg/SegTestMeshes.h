@@ -8,6 +8,8 @@
 #include "io/MeshData.h"
 
 #include <array>
+#include <cmath>
+#include <map>
 #include <sstream>
 #include <string>
 #include <utility>
@@ -99,6 +101,48 @@ inline MeshShape twoTetrahedra()
     for (const auto& t : b.triangles)
         a.triangles.push_back({t[0] + 4, t[1] + 4, t[2] + 4});
     return a;
+}
+
+// A regular octahedron (apexes at z = +-1, equator corners at (+-1, 0, 0)
+// and (0, +-1, 0)) with every face split into k x k triangles; outward
+// normals. The equator is a closed crease, as are the eight slanted edges.
+// Triangles of the upper half come first.
+inline MeshShape subdividedOctahedron(int k)
+{
+    const Vector3 corners[4] = {{1, 0, 0}, {0, 1, 0}, {-1, 0, 0}, {0, -1, 0}};
+    MeshShape m;
+    std::map<std::array<long, 3>, int> index;
+    auto vertex = [&](const Vector3& p) {
+        const std::array<long, 3> key{std::lround(p.x * 1e5), std::lround(p.y * 1e5), std::lround(p.z * 1e5)};
+        const auto found = index.find(key);
+        if (found != index.end())
+            return found->second;
+        m.positions.push_back(p);
+        return index[key] = static_cast<int>(m.positions.size()) - 1;
+    };
+    for (float apexZ : {1.0f, -1.0f}) {
+        const Vector3 apex{0, 0, apexZ};
+        for (int f = 0; f < 4; ++f) {
+            // Counter-clockwise seen from outside.
+            Vector3 a = corners[f], b = corners[(f + 1) % 4];
+            if (apexZ < 0)
+                std::swap(a, b);
+            // Point (i, j) = apex + i/k (a - apex) + j/k (b - apex), i + j <= k.
+            auto at = [&](int i, int j) {
+                const float s = float(i) / float(k), t = float(j) / float(k);
+                return vertex({apex.x + s * (a.x - apex.x) + t * (b.x - apex.x),
+                               apex.y + s * (a.y - apex.y) + t * (b.y - apex.y),
+                               apex.z + s * (a.z - apex.z) + t * (b.z - apex.z)});
+            };
+            for (int i = 0; i < k; ++i)
+                for (int j = 0; i + j < k; ++j) {
+                    m.triangles.push_back({at(i, j), at(i + 1, j), at(i, j + 1)});
+                    if (i + j + 1 < k)
+                        m.triangles.push_back({at(i + 1, j), at(i + 1, j + 1), at(i, j + 1)});
+                }
+        }
+    }
+    return m;
 }
 
 inline std::vector<int> labelsOf(const Tri::CTriMesh& mesh)
