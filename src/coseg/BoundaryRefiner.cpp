@@ -5,7 +5,7 @@
 
 #include "coseg/CoSeg.h"
 #include "geometry/TriMesh.h"
-#include "numerics/GeodesicDist.h"
+#include "coseg/GeodesicDist.h"
 #include "numerics/MaxFlowGraph.h"
 
 #include <algorithm>

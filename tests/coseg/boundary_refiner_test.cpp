@@ -3,7 +3,7 @@
 // moving onto creases, ties going to the first centre's region) and the
 // console lines.
 #include "coseg/BoundaryRefiner.h"
-#include "numerics/GeodesicDist.h"
+#include "coseg/GeodesicDist.h"
 #include "overseg/SegTestMeshes.h"
 
 #include <gtest/gtest.h>

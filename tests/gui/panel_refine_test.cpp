@@ -4,7 +4,7 @@
 // pair's lines, and the view repaints the ring in the upper segment's colour.
 #include "app/CoSegPanel.h"
 #include "app/MainWindow.h"
-#include "geometry/DrawHelpers.h"
+#include "render/DrawHelpers.h"
 #include "geometry/TriMesh.h"
 #include "gui/support/GuiTestSupport.h"
 #include "gui/support/PanelTestSupport.h"
