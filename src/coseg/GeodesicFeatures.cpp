@@ -1,0 +1,192 @@
+// AGD and shape-context kernels over the lower-triangle distance matrix.
+#include "coseg/GeodesicFeatures.h"
+
+#include "coseg/CoSeg.h"
+#include "numerics/ParallelBlocks.h"
+
+#include <algorithm>
+#include <atomic>
+#include <cmath>
+#include <cstdio>
+#include <new>
+#include <unistd.h>
+
+namespace GeoFeatures {
+
+namespace {
+
+constexpr float kPi = 3.1415926f;  // the angle range's end as the descriptor defines it
+constexpr std::size_t kRowBlock = 256;
+constexpr std::size_t kColumnBlock = 512;
+// Triangles whose corner columns are gathered together: one sweep over the
+// matrix rows serves the whole block (the columns are strided in memory).
+constexpr std::size_t kTriangleBlock = 16;
+
+std::atomic<std::size_t> g_memoryOverride(0);
+
+}  // namespace
+
+std::vector<double> VertexAverageDistances(const DistanceMatrix& distances, unsigned threads)
+{
+    const std::size_t n = distances.size();
+    std::vector<double> sums(n, 0.0);
+    std::vector<std::size_t> counts(n, 0);
+    // The sum of vertex i runs over j < i (row i), then over j > i (column i
+    // of the later rows), each in increasing j: the order of a plain loop
+    // over j, whatever the thread count.
+    Parallel::ForEachBlock((n + kRowBlock - 1) / kRowBlock, threads, [&](std::size_t b) {
+        for (std::size_t i = b * kRowBlock; i < std::min(n, (b + 1) * kRowBlock); ++i) {
+            const std::vector<float>& row = distances[i];
+            for (std::size_t j = 0; j < i; ++j)
+                if (std::isfinite(row[j])) {
+                    sums[i] += row[j];
+                    ++counts[i];
+                }
+        }
+    });
+    Parallel::ForEachBlock((n + kColumnBlock - 1) / kColumnBlock, threads, [&](std::size_t b) {
+        const std::size_t c0 = b * kColumnBlock, c1 = std::min(n, c0 + kColumnBlock);
+        for (std::size_t i = c0 + 1; i < n; ++i) {
+            const float* row = distances[i].data();
+            for (std::size_t j = c0; j < std::min(c1, i); ++j)
+                if (std::isfinite(row[j])) {
+                    sums[j] += row[j];
+                    ++counts[j];
+                }
+        }
+    });
+    for (std::size_t i = 0; i < n; ++i)
+        sums[i] = counts[i] ? sums[i] / static_cast<double>(counts[i]) : 0.0;
+    return sums;
+}
+
+std::vector<float> TriangleAverages(const std::vector<double>& vertexValues, const Corners& corners)
+{
+    std::vector<float> out;
+    out.reserve(corners.size());
+    for (const std::array<int, 3>& c : corners)
+        out.push_back(static_cast<float>((vertexValues[c[0]] + vertexValues[c[1]] + vertexValues[c[2]]) / 3.0));
+    return out;
+}
+
+float NormalAngle(const Vector3& a, const Vector3& b)
+{
+    float d = Dot(a, b);
+    if (std::isnan(d))
+        d = 0.0f;  // a normal of a degenerate triangle says nothing: taken as perpendicular
+    d = std::min(1.0f, std::max(-1.0f, d));
+    const float theta = std::acos(d);
+    return std::min(kPi, std::max(0.0f, theta));
+}
+
+int AngleBin(float theta, int angular)
+{
+    if (theta == kPi)
+        return angular - 1;
+    const int t = static_cast<int>(theta * static_cast<float>(angular) / kPi);
+    // Rounding just below pi can still reach `angular`.
+    return std::min(angular - 1, std::max(0, t));
+}
+
+bool ShapeContextRows(const DistanceMatrix& distances, const Corners& corners, const std::vector<Vector3>& normals,
+                      int radial, int angular, std::vector<std::vector<float>>& rows, unsigned threads)
+{
+    const std::size_t nt = corners.size(), nv = distances.size();
+    const std::size_t width = static_cast<std::size_t>(radial) * static_cast<std::size_t>(angular);
+    try {
+        rows.assign(nt, std::vector<float>(width, 0.0f));
+    } catch (const std::bad_alloc&) {
+        rows.clear();
+        return false;
+    }
+    auto distance = [&](std::size_t u, std::size_t v) { return u >= v ? distances[u][v] : distances[v][u]; };
+
+    const bool ok = Parallel::ForEachBlock((nt + kTriangleBlock - 1) / kTriangleBlock, threads, [&](std::size_t b) {
+        const std::size_t t0 = b * kTriangleBlock, t1 = std::min(nt, t0 + kTriangleBlock);
+        std::vector<int> blockCorners;
+        for (std::size_t t = t0; t < t1; ++t)
+            blockCorners.insert(blockCorners.end(), corners[t].begin(), corners[t].end());
+        std::sort(blockCorners.begin(), blockCorners.end());
+        blockCorners.erase(std::unique(blockCorners.begin(), blockCorners.end()), blockCorners.end());
+
+        // columns[c * nv + v] = distance between blockCorners[c] and v.
+        std::vector<float> columns(blockCorners.size() * nv);
+        for (std::size_t v = 0; v < nv; ++v)
+            for (std::size_t c = 0; c < blockCorners.size(); ++c)
+                columns[c * nv + v] = distance(static_cast<std::size_t>(blockCorners[c]), v);
+
+        std::vector<double> cornerSums(nv);
+        std::vector<float> logDistances, angles;
+        logDistances.reserve(nt);
+        angles.reserve(nt);
+        for (std::size_t i = t0; i < t1; ++i) {
+            const float* col[3];
+            for (int k = 0; k < 3; ++k) {
+                const auto at = std::lower_bound(blockCorners.begin(), blockCorners.end(), corners[i][k]);
+                col[k] = columns.data() + static_cast<std::size_t>(at - blockCorners.begin()) * nv;
+            }
+            // Summed once per triangle, the three rows give each pair's
+            // 9-distance sum from three look-ups.
+            for (std::size_t v = 0; v < nv; ++v)
+                cornerSums[v] = static_cast<double>(col[0][v]) + col[1][v] + col[2][v];
+            logDistances.clear();
+            angles.clear();
+            for (std::size_t j = 0; j < nt; ++j) {
+                if (j == i)
+                    continue;
+                const std::array<int, 3>& c = corners[j];
+                const double sum = cornerSums[c[0]] + cornerSums[c[1]] + cornerSums[c[2]];
+                logDistances.push_back(static_cast<float>(std::log(sum / 9.0)));
+                angles.push_back(NormalAngle(normals[i], normals[j]));
+            }
+            CCoSeg::normalizeMinMax(logDistances);
+            std::vector<float>& row = rows[i];
+            for (std::size_t n = 0; n < logDistances.size(); ++n) {
+                const int r = CCoSeg::histBinIndex(radial, logDistances[n]);
+                row[static_cast<std::size_t>(r * angular + AngleBin(angles[n], angular))] += 1.0f;
+            }
+        }
+    });
+    if (!ok)
+        rows.clear();
+    return ok;
+}
+
+std::size_t DistanceMatrixBytes(std::size_t vertices)
+{
+    // Each row is a vector (three pointers) with its own heap block.
+    const std::size_t perRow = sizeof(std::vector<float>) + 16;
+    return vertices * (vertices + 1) / 2 * sizeof(float) + vertices * perRow;
+}
+
+bool DistanceMatrixFits(std::size_t vertices, std::size_t availableBytes)
+{
+    return DistanceMatrixBytes(vertices) <= availableBytes - availableBytes / 10;
+}
+
+std::size_t AvailableMemoryBytes()
+{
+    if (const std::size_t forced = g_memoryOverride.load())
+        return forced;
+    if (FILE* info = std::fopen("/proc/meminfo", "r")) {
+        char line[256];
+        unsigned long long kib = 0;
+        bool found = false;
+        while (!found && std::fgets(line, sizeof line, info))
+            found = std::sscanf(line, "MemAvailable: %llu kB", &kib) == 1;
+        std::fclose(info);
+        if (found)
+            return static_cast<std::size_t>(kib) * 1024;
+    }
+    const long pages = sysconf(_SC_AVPHYS_PAGES), pageSize = sysconf(_SC_PAGESIZE);
+    if (pages > 0 && pageSize > 0)
+        return static_cast<std::size_t>(pages) * static_cast<std::size_t>(pageSize);
+    return static_cast<std::size_t>(-1);  // unknown: the allocation itself decides
+}
+
+void SetAvailableMemoryOverride(std::size_t bytes)
+{
+    g_memoryOverride = bytes;
+}
+
+}  // namespace GeoFeatures
