@@ -58,6 +58,9 @@ public:
     void loadTriSegFiles(const QStringList& files);
     void changePtchIdxFiles(const QStringList& files);
     void changeSegIdxFiles(const QStringList& files);
+    // The "Features" group's loaders without their dialogs.
+    void loadTriFeatureFile(const QString& fileName);
+    void loadVrtFeatureFile(const QString& fileName);
 
     // Title, enabled menus and mesh-only actions for the current model, then
     // its render check marks and lighting. Commands that load or switch
@@ -151,6 +154,9 @@ private:
     void connectActions();
     void createCoSegPanel();
     void connectPanel();
+    // The "Features" tab's widgets in the states of the default options
+    // (MainWindowFeatureSlots.cpp).
+    void initFeatureWidgets();
 
     // Segmentation commands: the view hooks a command calls while it runs
     // (refresh the window, repaint), and the refresh after it returned.

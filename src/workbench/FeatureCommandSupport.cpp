@@ -116,8 +116,8 @@ SegCommandResult cmdAutoCalcFeature(Workbench& wb, const AutoCalcFeatureOptions&
         result.modelsChanged = result.modelsChanged || part.modelsChanged;
     };
     if (options.standard)
-        merge(cmdCalcStdFeature(wb, options.std));
+        merge(cmdCalcStdFeature(wb, options.standardFeatures));
     if (options.patchBased)
-        merge(cmdCalcPtchFeature(wb, options.patch));
+        merge(cmdCalcPtchFeature(wb, options.patchFeatures));
     return result;
 }

@@ -51,8 +51,8 @@ int ParseFeatureDimension(const std::string& text);
 struct AutoCalcFeatureOptions {
     bool standard = false;    // "Std."
     bool patchBased = false;  // "Patch-based"
-    CalcStdFeatureOptions std;
-    CalcPtchFeatureOptions patch;
+    CalcStdFeatureOptions standardFeatures;
+    CalcPtchFeatureOptions patchFeatures;
 };
 
 // "Norm" beside "Tri-Load": standardise before the min-max normalisation.
