@@ -8,6 +8,7 @@
 #include <atomic>
 #include <cmath>
 #include <cstdio>
+#include <limits>
 #include <new>
 #include <unistd.h>
 
@@ -88,6 +89,98 @@ int AngleBin(float theta, int angular)
     return std::min(angular - 1, std::max(0, t));
 }
 
+namespace {
+
+// Bins by comparing with precomputed boundaries instead of taking a log and
+// an acos per triangle pair. Both bin rules are monotone (the distance bin
+// rises with the 9-pair sum, the angle bin falls with the normals' dot
+// product), so outside a narrow band around each boundary the comparison
+// gives the rule's own bin; inside the band the rule itself is evaluated.
+// The bands are far wider than the rounding of the rule's float steps.
+
+class AngleBinner {
+public:
+    explicit AngleBinner(int angular) : m_angular(angular)
+    {
+        for (int t = 1; t < angular; ++t)
+            m_bounds.push_back(std::cos(static_cast<double>(t) * kPi / angular));
+    }
+    int bin(const Vector3& a, const Vector3& b) const
+    {
+        const float d = Dot(a, b);
+        int t = 0;
+        for (double bound : m_bounds) {
+            if (!(std::fabs(d - bound) > kBand))  // also NaN
+                return AngleBin(NormalAngle(a, b), m_angular);
+            t += d < bound;
+        }
+        return t;
+    }
+
+private:
+    static constexpr double kBand = 1e-5;
+    int m_angular;
+    std::vector<double> m_bounds;  // falling: bin t starts below m_bounds[t - 1]
+};
+
+// The distance bins of one triangle's row: min-max normalised ln(sum / 9)
+// of every other triangle, binned by histBinIndex as CCoSeg::normalizeMinMax
+// and CCoSeg::histBinIndex would (non-finite values at the ends, a constant
+// list all in bin 0).
+class DistanceBinner {
+public:
+    DistanceBinner(const std::vector<double>& sums, int radial) : m_radial(radial)
+    {
+        double smallest = std::numeric_limits<double>::infinity(), largest = 0.0;
+        for (double s : sums)
+            if (s > 0.0 && std::isfinite(s)) {
+                smallest = std::min(smallest, s);
+                largest = std::max(largest, s);
+            }
+        if (!(largest > 0.0))
+            return;  // no finite log: constant
+        m_min = static_cast<float>(std::log(smallest / 9.0));
+        m_max = static_cast<float>(std::log(largest / 9.0));
+        if (!(m_max > m_min))
+            return;
+        m_constant = false;
+        const double band = 1e-5 * (1.0 + std::fabs(m_min) + std::fabs(m_max));
+        for (int b = 1; b < radial; ++b) {
+            const double g = m_min + (static_cast<double>(b) / radial) * (static_cast<double>(m_max) - m_min);
+            m_low.push_back(9.0 * std::exp(g - band));
+            m_high.push_back(9.0 * std::exp(g + band));
+        }
+    }
+    int bin(double sum) const
+    {
+        if (m_constant)
+            return 0;
+        if (std::isinf(sum))
+            return m_radial - 1;
+        int r = 0;
+        for (std::size_t b = 0; b < m_low.size(); ++b) {
+            if (sum >= m_low[b] && sum <= m_high[b])
+                return exactBin(sum);
+            r += sum > m_high[b];
+        }
+        return r;
+    }
+
+private:
+    int exactBin(double sum) const
+    {
+        const float g = static_cast<float>(std::log(sum / 9.0));
+        return CCoSeg::histBinIndex(m_radial, (g - m_min) / (m_max - m_min));
+    }
+
+    int m_radial;
+    bool m_constant = true;
+    float m_min = 0, m_max = 0;
+    std::vector<double> m_low, m_high;  // the band around each bin boundary
+};
+
+}  // namespace
+
 bool ShapeContextRows(const DistanceMatrix& distances, const Corners& corners, const std::vector<Vector3>& normals,
                       int radial, int angular, std::vector<std::vector<float>>& rows, unsigned threads)
 {
@@ -100,6 +193,7 @@ bool ShapeContextRows(const DistanceMatrix& distances, const Corners& corners, c
         return false;
     }
     auto distance = [&](std::size_t u, std::size_t v) { return u >= v ? distances[u][v] : distances[v][u]; };
+    const AngleBinner angleBins(angular);
 
     const bool ok = Parallel::ForEachBlock((nt + kTriangleBlock - 1) / kTriangleBlock, threads, [&](std::size_t b) {
         const std::size_t t0 = b * kTriangleBlock, t1 = std::min(nt, t0 + kTriangleBlock);
@@ -115,10 +209,8 @@ bool ShapeContextRows(const DistanceMatrix& distances, const Corners& corners, c
             for (std::size_t c = 0; c < blockCorners.size(); ++c)
                 columns[c * nv + v] = distance(static_cast<std::size_t>(blockCorners[c]), v);
 
-        std::vector<double> cornerSums(nv);
-        std::vector<float> logDistances, angles;
-        logDistances.reserve(nt);
-        angles.reserve(nt);
+        std::vector<double> cornerSums(nv), pairSums;
+        pairSums.reserve(nt);
         for (std::size_t i = t0; i < t1; ++i) {
             const float* col[3];
             for (int k = 0; k < 3; ++k) {
@@ -129,21 +221,19 @@ bool ShapeContextRows(const DistanceMatrix& distances, const Corners& corners, c
             // 9-distance sum from three look-ups.
             for (std::size_t v = 0; v < nv; ++v)
                 cornerSums[v] = static_cast<double>(col[0][v]) + col[1][v] + col[2][v];
-            logDistances.clear();
-            angles.clear();
-            for (std::size_t j = 0; j < nt; ++j) {
+            pairSums.clear();
+            for (std::size_t j = 0; j < nt; ++j)
+                if (j != i) {
+                    const std::array<int, 3>& c = corners[j];
+                    pairSums.push_back(cornerSums[c[0]] + cornerSums[c[1]] + cornerSums[c[2]]);
+                }
+            const DistanceBinner distanceBins(pairSums, radial);
+            std::vector<float>& row = rows[i];
+            for (std::size_t j = 0, n = 0; j < nt; ++j) {
                 if (j == i)
                     continue;
-                const std::array<int, 3>& c = corners[j];
-                const double sum = cornerSums[c[0]] + cornerSums[c[1]] + cornerSums[c[2]];
-                logDistances.push_back(static_cast<float>(std::log(sum / 9.0)));
-                angles.push_back(NormalAngle(normals[i], normals[j]));
-            }
-            CCoSeg::normalizeMinMax(logDistances);
-            std::vector<float>& row = rows[i];
-            for (std::size_t n = 0; n < logDistances.size(); ++n) {
-                const int r = CCoSeg::histBinIndex(radial, logDistances[n]);
-                row[static_cast<std::size_t>(r * angular + AngleBin(angles[n], angular))] += 1.0f;
+                const int r = distanceBins.bin(pairSums[n++]);
+                row[static_cast<std::size_t>(r * angular + angleBins.bin(normals[i], normals[j]))] += 1.0f;
             }
         }
     });

@@ -105,7 +105,7 @@ TEST(AverageGeodesicDistance, SingleTriangleIsAThirdOfItsPerimeter)
 TEST(GeodesicFeatures, EqualToTheLiteralAlgorithmsForEveryThreadCount)
 {
     Tri::CTriMesh mesh;
-    build(mesh, lumpyCube(4));  // 192 triangles
+    build(mesh, lumpyCube(6));  // 432 triangles
     const GeoFeatures::DistanceMatrix l = distancesOf(mesh);
     const GeoFeatures::Corners corners = cornersOf(mesh);
     const std::vector<Vector3> normals = normalsOf(mesh);
