@@ -91,93 +91,86 @@ int AngleBin(float theta, int angular)
 
 namespace {
 
-// Bins by comparing with precomputed boundaries instead of taking a log and
-// an acos per triangle pair. Both bin rules are monotone (the distance bin
-// rises with the 9-pair sum, the angle bin falls with the normals' dot
-// product), so outside a narrow band around each boundary the comparison
-// gives the rule's own bin; inside the band the rule itself is evaluated.
-// The bands are far wider than the rounding of the rule's float steps.
+// The bins are found by comparing with precomputed boundaries instead of
+// taking a log and an acos per triangle pair. Both bin rules are monotone
+// (the distance bin rises with the 9-pair sum, the angle bin falls with the
+// normals' dot product), so outside a narrow band around each boundary the
+// comparison gives the rule's own bin; inside a band the rule itself is
+// evaluated. The bands are far wider than the rounding of the rule's float
+// steps.
+constexpr double kAngleBand = 1e-5;
 
-class AngleBinner {
-public:
-    explicit AngleBinner(int angular) : m_angular(angular)
-    {
-        for (int t = 1; t < angular; ++t)
-            m_bounds.push_back(std::cos(static_cast<double>(t) * kPi / angular));
-    }
-    int bin(const Vector3& a, const Vector3& b) const
-    {
-        const float d = Dot(a, b);
-        int t = 0;
-        for (double bound : m_bounds) {
-            if (!(std::fabs(d - bound) > kBand))  // also NaN
-                return AngleBin(NormalAngle(a, b), m_angular);
-            t += d < bound;
-        }
-        return t;
-    }
-
-private:
-    static constexpr double kBand = 1e-5;
-    int m_angular;
-    std::vector<double> m_bounds;  // falling: bin t starts below m_bounds[t - 1]
+struct Boundaries {
+    std::vector<double> low, high;  // the band around each boundary, ascending
 };
 
-// The distance bins of one triangle's row: min-max normalised ln(sum / 9)
-// of every other triangle, binned by histBinIndex as CCoSeg::normalizeMinMax
-// and CCoSeg::histBinIndex would (non-finite values at the ends, a constant
-// list all in bin 0).
-class DistanceBinner {
-public:
-    DistanceBinner(const std::vector<double>& sums, int radial) : m_radial(radial)
+// The angle bin falls as the dot product rises: bin t starts below cos(t pi / A).
+Boundaries angleBoundaries(int angular)
+{
+    Boundaries b;
+    for (int t = angular - 1; t >= 1; --t) {
+        const double bound = std::cos(static_cast<double>(t) * kPi / angular);
+        b.low.push_back(bound - kAngleBand);
+        b.high.push_back(bound + kAngleBand);
+    }
+    return b;
+}
+
+// The distance bins of one triangle's row: ln(sum / 9) min-max normalised
+// over the row and binned as CCoSeg::normalizeMinMax and histBinIndex do
+// (non-finite values at the ends, a constant row all in bin 0).
+struct DistanceRule {
+    bool constant = true;
+    float min = 0, max = 0;
+    Boundaries bounds;
+
+    DistanceRule(const double* sums, std::size_t count, int radial)
     {
         double smallest = std::numeric_limits<double>::infinity(), largest = 0.0;
-        for (double s : sums)
+        for (std::size_t n = 0; n < count; ++n) {
+            const double s = sums[n];
             if (s > 0.0 && std::isfinite(s)) {
                 smallest = std::min(smallest, s);
                 largest = std::max(largest, s);
             }
-        if (!(largest > 0.0))
-            return;  // no finite log: constant
-        m_min = static_cast<float>(std::log(smallest / 9.0));
-        m_max = static_cast<float>(std::log(largest / 9.0));
-        if (!(m_max > m_min))
-            return;
-        m_constant = false;
-        const double band = 1e-5 * (1.0 + std::fabs(m_min) + std::fabs(m_max));
+        }
+        if (largest > 0.0) {
+            min = static_cast<float>(std::log(smallest / 9.0));
+            max = static_cast<float>(std::log(largest / 9.0));
+            constant = !(max > min);
+        }
+        const double inf = std::numeric_limits<double>::infinity();
+        const double band = 1e-5 * (1.0 + std::fabs(min) + std::fabs(max));
         for (int b = 1; b < radial; ++b) {
-            const double g = m_min + (static_cast<double>(b) / radial) * (static_cast<double>(m_max) - m_min);
-            m_low.push_back(9.0 * std::exp(g - band));
-            m_high.push_back(9.0 * std::exp(g + band));
+            const double g = min + (static_cast<double>(b) / radial) * (static_cast<double>(max) - min);
+            // A constant row has no boundary within reach: everything in bin 0.
+            bounds.low.push_back(constant ? inf : 9.0 * std::exp(g - band));
+            bounds.high.push_back(constant ? inf : 9.0 * std::exp(g + band));
         }
     }
-    int bin(double sum) const
+    int exactBin(double sum, int radial) const
     {
-        if (m_constant)
+        if (constant)
             return 0;
-        if (std::isinf(sum))
-            return m_radial - 1;
-        int r = 0;
-        for (std::size_t b = 0; b < m_low.size(); ++b) {
-            if (sum >= m_low[b] && sum <= m_high[b])
-                return exactBin(sum);
-            r += sum > m_high[b];
-        }
-        return r;
-    }
-
-private:
-    int exactBin(double sum) const
-    {
         const float g = static_cast<float>(std::log(sum / 9.0));
-        return CCoSeg::histBinIndex(m_radial, (g - m_min) / (m_max - m_min));
+        if (std::isinf(g))
+            return g > 0 ? radial - 1 : 0;
+        return CCoSeg::histBinIndex(radial, (g - min) / (max - min));
     }
-
-    int m_radial;
-    bool m_constant = true;
-    float m_min = 0, m_max = 0;
-    std::vector<double> m_low, m_high;  // the band around each bin boundary
 };
+
+// Counts the boundaries below x (by their high end) and says whether x lies
+// in a band (NaN counts as in a band).
+template <class Less>
+int countAndCheck(double x, const Boundaries& b, bool& inBand, Less less)
+{
+    int n = 0;
+    for (std::size_t k = 0; k < b.low.size(); ++k) {
+        n += less(b.high[k], x);
+        inBand |= !(x < b.low[k] || x > b.high[k]);
+    }
+    return n;
+}
 
 }  // namespace
 
@@ -193,7 +186,14 @@ bool ShapeContextRows(const DistanceMatrix& distances, const Corners& corners, c
         return false;
     }
     auto distance = [&](std::size_t u, std::size_t v) { return u >= v ? distances[u][v] : distances[v][u]; };
-    const AngleBinner angleBins(angular);
+    const Boundaries angleBounds = angleBoundaries(angular);
+    // Normals apart, so that the dot products of a row vectorise.
+    std::vector<float> nx(nt), ny(nt), nz(nt);
+    for (std::size_t t = 0; t < nt; ++t) {
+        nx[t] = normals[t].x;
+        ny[t] = normals[t].y;
+        nz[t] = normals[t].z;
+    }
 
     const bool ok = Parallel::ForEachBlock((nt + kTriangleBlock - 1) / kTriangleBlock, threads, [&](std::size_t b) {
         const std::size_t t0 = b * kTriangleBlock, t1 = std::min(nt, t0 + kTriangleBlock);
@@ -209,8 +209,8 @@ bool ShapeContextRows(const DistanceMatrix& distances, const Corners& corners, c
             for (std::size_t c = 0; c < blockCorners.size(); ++c)
                 columns[c * nv + v] = distance(static_cast<std::size_t>(blockCorners[c]), v);
 
-        std::vector<double> cornerSums(nv), pairSums;
-        pairSums.reserve(nt);
+        std::vector<double> cornerSums(nv), pairSums(nt);
+        std::vector<float> dots(nt);
         for (std::size_t i = t0; i < t1; ++i) {
             const float* col[3];
             for (int k = 0; k < 3; ++k) {
@@ -221,19 +221,30 @@ bool ShapeContextRows(const DistanceMatrix& distances, const Corners& corners, c
             // 9-distance sum from three look-ups.
             for (std::size_t v = 0; v < nv; ++v)
                 cornerSums[v] = static_cast<double>(col[0][v]) + col[1][v] + col[2][v];
-            pairSums.clear();
+            for (std::size_t j = 0; j < nt; ++j) {
+                const std::array<int, 3>& c = corners[j];
+                pairSums[j] = cornerSums[c[0]] + cornerSums[c[1]] + cornerSums[c[2]];
+            }
+            const float ax = nx[i], ay = ny[i], az = nz[i];
             for (std::size_t j = 0; j < nt; ++j)
-                if (j != i) {
-                    const std::array<int, 3>& c = corners[j];
-                    pairSums.push_back(cornerSums[c[0]] + cornerSums[c[1]] + cornerSums[c[2]]);
-                }
-            const DistanceBinner distanceBins(pairSums, radial);
+                dots[j] = ax * nx[j] + ay * ny[j] + az * nz[j];
+            // The row's range leaves triangle i itself out.
+            std::swap(pairSums[i], pairSums[nt - 1]);
+            const DistanceRule rule(pairSums.data(), nt - 1, radial);
+            std::swap(pairSums[i], pairSums[nt - 1]);
+
             std::vector<float>& row = rows[i];
-            for (std::size_t j = 0, n = 0; j < nt; ++j) {
+            for (std::size_t j = 0; j < nt; ++j) {
                 if (j == i)
                     continue;
-                const int r = distanceBins.bin(pairSums[n++]);
-                row[static_cast<std::size_t>(r * angular + angleBins.bin(normals[i], normals[j]))] += 1.0f;
+                bool inBand = false;
+                int r = countAndCheck(pairSums[j], rule.bounds, inBand, [](double bound, double x) { return x > bound; });
+                int t = countAndCheck(dots[j], angleBounds, inBand, [](double bound, double x) { return x < bound; });
+                if (inBand) {
+                    r = rule.exactBin(pairSums[j], radial);
+                    t = AngleBin(NormalAngle(normals[i], normals[j]), angular);
+                }
+                row[static_cast<std::size_t>(r * angular + t)] += 1.0f;
             }
         }
     });

@@ -23,12 +23,12 @@ Tri::CTriMesh* meshToLoadInto(Workbench& wb, SegCommandResult& result)
     return mesh;
 }
 
-// Label colours off so the values show, then the values' own switch on.
-void showValues(Tri::CTriMesh& mesh, int valueSwitch, SegCommandResult& result)
+// Label colours off so the values show, then the values' own switch on;
+// the front end repaints.
+void showValues(Tri::CTriMesh& mesh, int valueSwitch)
 {
     mesh.SetDisplayFlag(kShowLabelColors, false);
     mesh.SetDisplayFlag(valueSwitch, true);
-    result.modelsChanged = true;
 }
 
 }  // namespace
@@ -44,7 +44,7 @@ SegCommandResult cmdLoadTriFeature(Workbench& wb, const LoadTriFeatureOptions& o
         result.fail("no values loaded from " + path);
         return result;
     }
-    showValues(*mesh, kShowFaceValues, result);
+    showValues(*mesh, kShowFaceValues);
     return result;
 }
 
@@ -77,6 +77,6 @@ SegCommandResult cmdLoadVrtFeature(Workbench& wb, const LoadVrtFeatureOptions& o
         result.fail("no values loaded from " + path);
         return result;
     }
-    showValues(*mesh, kShowVertexValues, result);
+    showValues(*mesh, kShowVertexValues);
     return result;
 }
