@@ -437,7 +437,8 @@ private slots:
     }
 
     // Without a model every button that asks for no files returns at once:
-    // no console line, no file, no model.
+    // no console line, no file, no model. The feature dispatchers still
+    // print their check states and say that nothing was calculated.
     void buttonsWithoutAModelDoNothing()
     {
         QVERIFY(QDir::setCurrent(dir()));  // cleanup() goes back
@@ -450,7 +451,13 @@ private slots:
             StdoutCapture capture;
             clickPanelButton(panel(), button(row.button));
             const QString console = capture.text();
-            QVERIFY2(console.isEmpty(), qPrintable(QString("%1: %2").arg(row.button, console)));
+            const bool dispatcher = QByteArray(row.button).startsWith("pB_CalcStdFeature") ||
+                                    QByteArray(row.button).startsWith("pB_CalcPtchFeature") ||
+                                    QByteArray(row.button).startsWith("pB_AutoCalcFeature");
+            if (dispatcher)
+                QVERIFY2(console.startsWith(" # coseg: Calculate"), qPrintable(QString("%1: %2").arg(row.button, console)));
+            else
+                QVERIFY2(console.isEmpty(), qPrintable(QString("%1: %2").arg(row.button, console)));
             QVERIFY2(filesInDir().isEmpty(), row.button);
             QCOMPARE(list().GetModelNum(), 0);
         }
