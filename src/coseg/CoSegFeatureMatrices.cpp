@@ -2,9 +2,11 @@
 // preprocessing each feature needs.
 #include "coseg/CoSeg.h"
 
+#include "coseg/GeodesicFeatures.h"
 #include "geometry/TriMesh.h"
 
 #include <cstdio>
+#include <exception>
 
 namespace {
 
@@ -48,14 +50,30 @@ int CCoSeg::calcScalarFeatureHistogramMatrix(Tri::CTriMesh* mesh, const std::vec
         return 0;
 
     std::printf("   - calculate feature vector ...nPatch = %d\n", mesh->m_nPatches);
-    std::vector<std::vector<float>> rows(static_cast<std::size_t>(mesh->m_nPatches),
-                                         std::vector<float>(static_cast<std::size_t>(k), 0.0f));
-    // Counting triangle by triangle gives each patch's row the counts its
-    // triangles (in triangle order) would give.
-    for (std::size_t t = 0; t < nTriangles; ++t)
-        rows[static_cast<std::size_t>(mesh->m_pTriangles[t].m_label)]
-            [static_cast<std::size_t>(histBinIndex(k, values[t]))] += 1.0f;
-    matrix.insert(matrix.end(), rows.begin(), rows.end());
+    // A mistyped bin count (millions) must not take the machine's memory:
+    // checked before anything is allocated, as zero-filling would touch it all.
+    const double bytes = static_cast<double>(mesh->m_nPatches) * k * sizeof(float);
+    if (bytes > static_cast<double>(GeoFeatures::AvailableMemoryBytes()) / 2) {
+        std::printf("  $$ ERROR: %s: %d patches x %d bins do not fit in memory!\n", mesh->m_fileName.c_str(),
+                    mesh->m_nPatches, k);
+        std::fflush(stdout);
+        return 0;
+    }
+    try {
+        std::vector<std::vector<float>> rows(static_cast<std::size_t>(mesh->m_nPatches),
+                                             std::vector<float>(static_cast<std::size_t>(k), 0.0f));
+        // Counting triangle by triangle gives each patch's row the counts its
+        // triangles (in triangle order) would give.
+        for (std::size_t t = 0; t < nTriangles; ++t)
+            rows[static_cast<std::size_t>(mesh->m_pTriangles[t].m_label)]
+                [static_cast<std::size_t>(histBinIndex(k, values[t]))] += 1.0f;
+        matrix.insert(matrix.end(), rows.begin(), rows.end());
+    } catch (const std::exception&) {  // bad_alloc, length_error: a k far too large
+        std::printf("  $$ ERROR: %s: %d patches x %d bins do not fit in memory!\n", mesh->m_fileName.c_str(),
+                    mesh->m_nPatches, k);
+        std::fflush(stdout);
+        return 0;
+    }
     say("finished!\n");
     return 1;
 }

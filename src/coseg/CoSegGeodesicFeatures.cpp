@@ -87,9 +87,7 @@ bool shapeContext(const Tri::CTriMesh& mesh, const GeoFeatures::DistanceMatrix& 
     return true;
 }
 
-}  // namespace
-
-int CCoSeg::calcFeatureAGD(Tri::CTriMesh* mesh, std::vector<float>& agd)
+int computeAGD(Tri::CTriMesh* mesh, std::vector<float>& agd)
 {
     std::printf("  * Calculate Feature AGD ... \n");
     std::fflush(stdout);
@@ -103,34 +101,14 @@ int CCoSeg::calcFeatureAGD(Tri::CTriMesh* mesh, std::vector<float>& agd)
     agd.insert(agd.end(), values.begin(), values.end());
 
     const IO::PathParts parts = IO::SplitPath(mesh->m_filePath);
-    saveFeatureValues(agd, parts.folder + parts.name + ".agd.txt");
+    CCoSeg::saveFeatureValues(agd, parts.folder + parts.name + ".agd.txt");
     std::printf("time = %ld\n", secondsSince(start));
     std::fflush(stdout);
     return 1;
 }
 
-int CCoSeg::calcFeatureStdSC(Tri::CTriMesh* mesh, std::vector<std::vector<float>>& sc, int radial, int angular)
-{
-    GeoFeatures::DistanceMatrix distances;
-    if (!buildDistanceMatrix(mesh, distances))
-        return 0;
-    return shapeContext(*mesh, distances, radial, angular, sc) ? 1 : 0;
-}
-
-int CCoSeg::calcFeatureMatrix_StdSC(Tri::CTriMesh* mesh, std::vector<std::vector<float>>& sc, int radial,
-                                    int angular)
-{
-    std::printf("  * Feature Matrix: Std. SC - Standard Shape Context\n");
-    std::fflush(stdout);
-    const Clock::time_point start = Clock::now();
-    const int ok = calcFeatureStdSC(mesh, sc, radial, angular);
-    std::printf("time = %ld\n", secondsSince(start));
-    std::fflush(stdout);
-    return ok;
-}
-
-int CCoSeg::calcFeatureAGDAndStdSC(Tri::CTriMesh* mesh, std::vector<float>& agd, int radial, int angular,
-                                   std::vector<std::vector<float>>& sc)
+int computeAGDAndStdSC(Tri::CTriMesh* mesh, std::vector<float>& agd, int radial, int angular,
+                       std::vector<std::vector<float>>& sc)
 {
     std::printf("  * Calculate geodesic distance matrix ... \n");
     std::fflush(stdout);
@@ -155,4 +133,52 @@ int CCoSeg::calcFeatureAGDAndStdSC(Tri::CTriMesh* mesh, std::vector<float>& agd,
     std::printf("  - sc time = %ld\n", secondsSince(start));
     std::fflush(stdout);
     return ok ? 1 : 0;
+}
+
+}  // namespace
+
+int CCoSeg::calcFeatureAGD(Tri::CTriMesh* mesh, std::vector<float>& agd)
+{
+    try {
+        return computeAGD(mesh, agd);
+    } catch (const std::bad_alloc&) {
+        reportNoMemory(*mesh);
+        return 0;
+    }
+}
+
+int CCoSeg::calcFeatureAGDAndStdSC(Tri::CTriMesh* mesh, std::vector<float>& agd, int radial, int angular,
+                                   std::vector<std::vector<float>>& sc)
+{
+    try {
+        return computeAGDAndStdSC(mesh, agd, radial, angular, sc);
+    } catch (const std::bad_alloc&) {
+        reportNoMemory(*mesh);
+        return 0;
+    }
+}
+
+int CCoSeg::calcFeatureStdSC(Tri::CTriMesh* mesh, std::vector<std::vector<float>>& sc, int radial, int angular)
+{
+    try {
+        GeoFeatures::DistanceMatrix distances;
+        if (!buildDistanceMatrix(mesh, distances))
+            return 0;
+        return shapeContext(*mesh, distances, radial, angular, sc) ? 1 : 0;
+    } catch (const std::bad_alloc&) {
+        reportNoMemory(*mesh);
+        return 0;
+    }
+}
+
+int CCoSeg::calcFeatureMatrix_StdSC(Tri::CTriMesh* mesh, std::vector<std::vector<float>>& sc, int radial,
+                                    int angular)
+{
+    std::printf("  * Feature Matrix: Std. SC - Standard Shape Context\n");
+    std::fflush(stdout);
+    const Clock::time_point start = Clock::now();
+    const int ok = calcFeatureStdSC(mesh, sc, radial, angular);
+    std::printf("time = %ld\n", secondsSince(start));
+    std::fflush(stdout);
+    return ok;
 }

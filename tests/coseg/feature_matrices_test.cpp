@@ -77,6 +77,12 @@ TEST_F(PatchHistogram, WrongCountsAndPatchesFollowTheWrongRules)
     EXPECT_NE(run(std::vector<float>(8, 0.5f), 4).find("strip: triangle 4 carries label 3"), std::string::npos);
     EXPECT_EQ(result, 0);
     EXPECT_TRUE(matrix.empty());
+    // A bin count far beyond the memory: refused before anything is allocated.
+    mesh.m_pTriangles[4].m_label = 1;
+    EXPECT_NE(run(std::vector<float>(8, 0.5f), 2147483647).find("3 patches x 2147483647 bins do not fit in memory"),
+              std::string::npos);
+    EXPECT_EQ(result, 0);
+    EXPECT_TRUE(matrix.empty());
     // No patches at all.
     mesh.m_nPatches = 0;
     EXPECT_NE(run(std::vector<float>(8, 0.5f), 4).find(wrong), std::string::npos);
