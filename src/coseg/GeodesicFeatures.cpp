@@ -195,27 +195,65 @@ bool ShapeContextRows(const DistanceMatrix& distances, const Corners& corners, c
         nz[t] = normals[t].z;
     }
 
+    // A vertex's distances to the later vertices lie down a column of the
+    // lower triangle, one cache line per entry. When memory allows, the
+    // columns are copied once into rows (the upper triangle), so every full
+    // distance row is two sequential reads; otherwise each block of triangles
+    // gathers the columns of its corners.
+    std::vector<std::vector<float>> upper;  // upper[u][v - u] = distance between u and v >= u
+    if (DistanceMatrixFits(nv, AvailableMemoryBytes())) {
+        try {
+            upper.resize(nv);
+            for (std::size_t u = 0; u < nv; ++u)
+                upper[u].resize(nv - u);
+            if (!Parallel::ForEachBlock((nv + kColumnBlock - 1) / kColumnBlock, threads, [&](std::size_t b) {
+                    const std::size_t u0 = b * kColumnBlock, u1 = std::min(nv, u0 + kColumnBlock);
+                    for (std::size_t v = u0; v < nv; ++v) {
+                        const float* row = distances[v].data();
+                        for (std::size_t u = u0; u < std::min(u1, v + 1); ++u)
+                            upper[u][v - u] = row[u];
+                    }
+                }))
+                upper.clear();
+        } catch (const std::bad_alloc&) {
+            upper.clear();
+        }
+        if (upper.empty())
+            std::vector<std::vector<float>>().swap(upper);
+    }
+
     const bool ok = Parallel::ForEachBlock((nt + kTriangleBlock - 1) / kTriangleBlock, threads, [&](std::size_t b) {
         const std::size_t t0 = b * kTriangleBlock, t1 = std::min(nt, t0 + kTriangleBlock);
         std::vector<int> blockCorners;
-        for (std::size_t t = t0; t < t1; ++t)
-            blockCorners.insert(blockCorners.end(), corners[t].begin(), corners[t].end());
-        std::sort(blockCorners.begin(), blockCorners.end());
-        blockCorners.erase(std::unique(blockCorners.begin(), blockCorners.end()), blockCorners.end());
-
-        // columns[c * nv + v] = distance between blockCorners[c] and v.
-        std::vector<float> columns(blockCorners.size() * nv);
-        for (std::size_t v = 0; v < nv; ++v)
-            for (std::size_t c = 0; c < blockCorners.size(); ++c)
-                columns[c * nv + v] = distance(static_cast<std::size_t>(blockCorners[c]), v);
+        std::vector<float> columns;  // columns[c * nv + v] = distance between blockCorners[c] and v
+        if (upper.empty()) {
+            for (std::size_t t = t0; t < t1; ++t)
+                blockCorners.insert(blockCorners.end(), corners[t].begin(), corners[t].end());
+            std::sort(blockCorners.begin(), blockCorners.end());
+            blockCorners.erase(std::unique(blockCorners.begin(), blockCorners.end()), blockCorners.end());
+            columns.resize(blockCorners.size() * nv);
+            for (std::size_t v = 0; v < nv; ++v)
+                for (std::size_t c = 0; c < blockCorners.size(); ++c)
+                    columns[c * nv + v] = distance(static_cast<std::size_t>(blockCorners[c]), v);
+        } else {
+            columns.resize(3 * nv);
+        }
 
         std::vector<double> cornerSums(nv), pairSums(nt);
         std::vector<float> dots(nt);
         for (std::size_t i = t0; i < t1; ++i) {
             const float* col[3];
             for (int k = 0; k < 3; ++k) {
-                const auto at = std::lower_bound(blockCorners.begin(), blockCorners.end(), corners[i][k]);
-                col[k] = columns.data() + static_cast<std::size_t>(at - blockCorners.begin()) * nv;
+                const std::size_t u = static_cast<std::size_t>(corners[i][k]);
+                if (upper.empty()) {
+                    const auto at = std::lower_bound(blockCorners.begin(), blockCorners.end(), corners[i][k]);
+                    col[k] = columns.data() + static_cast<std::size_t>(at - blockCorners.begin()) * nv;
+                } else {
+                    float* full = columns.data() + static_cast<std::size_t>(k) * nv;
+                    std::copy(distances[u].begin(), distances[u].end() - 1, full);
+                    std::copy(upper[u].begin(), upper[u].end(), full + u);
+                    col[k] = full;
+                }
             }
             // Summed once per triangle, the three rows give each pair's
             // 9-distance sum from three look-ups.

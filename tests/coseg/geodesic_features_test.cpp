@@ -114,6 +114,8 @@ TEST(GeodesicFeatures, EqualToTheLiteralAlgorithmsForEveryThreadCount)
     const auto literalSc = literal::shapeContext(l, corners, normals, 5, 6);
     for (unsigned threads : {1u, 2u, 3u}) {
         SCOPED_TRACE(threads);
+        // With room for a transposed copy of the matrix and without.
+        GeoFeatures::SetAvailableMemoryOverride(threads == 2 ? 1 : 0);
         const std::vector<float> agd =
             GeoFeatures::TriangleAverages(GeoFeatures::VertexAverageDistances(l, threads), corners);
         ASSERT_EQ(agd.size(), literalAgd.size());
@@ -123,6 +125,7 @@ TEST(GeodesicFeatures, EqualToTheLiteralAlgorithmsForEveryThreadCount)
         ASSERT_TRUE(GeoFeatures::ShapeContextRows(l, corners, normals, 5, 6, sc, threads));
         EXPECT_EQ(sc, literalSc);
     }
+    GeoFeatures::SetAvailableMemoryOverride(0);
 }
 
 TEST(ShapeContext, RowsCountEveryOtherTriangleOnce)
