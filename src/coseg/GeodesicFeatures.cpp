@@ -275,13 +275,15 @@ bool ShapeContextRows(const DistanceMatrix& distances, const Corners& corners, c
             for (std::size_t j = 0; j < nt; ++j) {
                 if (j == i)
                     continue;
-                bool inBand = false;
-                int r = countAndCheck(pairSums[j], rule.bounds, inBand, [](double bound, double x) { return x > bound; });
-                int t = countAndCheck(dots[j], angleBounds, inBand, [](double bound, double x) { return x < bound; });
-                if (inBand) {
+                bool nearDistanceBound = false, nearAngleBound = false;
+                int r = countAndCheck(pairSums[j], rule.bounds, nearDistanceBound,
+                                      [](double bound, double x) { return x > bound; });
+                int t = countAndCheck(dots[j], angleBounds, nearAngleBound,
+                                      [](double bound, double x) { return x < bound; });
+                if (nearDistanceBound)
                     r = rule.exactBin(pairSums[j], radial);
+                if (nearAngleBound)
                     t = AngleBin(NormalAngle(normals[i], normals[j]), angular);
-                }
                 row[static_cast<std::size_t>(r * angular + t)] += 1.0f;
             }
         }
