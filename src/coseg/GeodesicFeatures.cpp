@@ -159,17 +159,28 @@ struct DistanceRule {
     }
 };
 
-// Counts the boundaries below x (by their high end) and says whether x lies
-// in a band (NaN counts as in a band).
-template <class Less>
-int countAndCheck(double x, const Boundaries& b, bool& inBand, Less less)
+// The number of boundaries x lies above (for the distance bins; the angle
+// bins count the boundaries above x) and whether x lies within the band of
+// the first boundary not passed: the only one it can be near, since the
+// bands of the passed ones lie wholly on the other side. NaN counts as near.
+inline int countAbove(double x, const Boundaries& b, bool& nearBound)
 {
-    int n = 0;
-    for (std::size_t k = 0; k < b.low.size(); ++k) {
-        n += less(b.high[k], x);
-        inBand |= !(x < b.low[k] || x > b.high[k]);
-    }
-    return n;
+    const std::size_t n = b.high.size();
+    std::size_t passed = 0;
+    while (passed < n && x > b.high[passed])
+        ++passed;
+    nearBound = passed < n ? !(x < b.low[passed]) : std::isnan(x);
+    return static_cast<int>(passed);
+}
+
+inline int countBelow(double x, const Boundaries& b, bool& nearBound)
+{
+    const std::size_t n = b.low.size();
+    std::size_t passed = 0;
+    while (passed < n && x < b.low[n - 1 - passed])
+        ++passed;
+    nearBound = passed < n ? !(x > b.high[n - 1 - passed]) : std::isnan(x);
+    return static_cast<int>(passed);
 }
 
 }  // namespace
@@ -241,6 +252,7 @@ bool ShapeContextRows(const DistanceMatrix& distances, const Corners& corners, c
 
         std::vector<double> cornerSums(nv), pairSums(nt);
         std::vector<float> dots(nt);
+        std::vector<unsigned> tallies(4 * width);
         for (std::size_t i = t0; i < t1; ++i) {
             const float* col[3];
             for (int k = 0; k < 3; ++k) {
@@ -271,21 +283,25 @@ bool ShapeContextRows(const DistanceMatrix& distances, const Corners& corners, c
             const DistanceRule rule(pairSums.data(), nt - 1, radial);
             std::swap(pairSums[i], pairSums[nt - 1]);
 
-            std::vector<float>& row = rows[i];
+            // Four interleaved tallies: consecutive pairs often share a bin,
+            // and one tally would make each count wait for the previous one.
+            std::fill(tallies.begin(), tallies.end(), 0u);
             for (std::size_t j = 0; j < nt; ++j) {
                 if (j == i)
                     continue;
                 bool nearDistanceBound = false, nearAngleBound = false;
-                int r = countAndCheck(pairSums[j], rule.bounds, nearDistanceBound,
-                                      [](double bound, double x) { return x > bound; });
-                int t = countAndCheck(dots[j], angleBounds, nearAngleBound,
-                                      [](double bound, double x) { return x < bound; });
+                int r = countAbove(pairSums[j], rule.bounds, nearDistanceBound);
+                int t = countBelow(dots[j], angleBounds, nearAngleBound);
                 if (nearDistanceBound)
                     r = rule.exactBin(pairSums[j], radial);
                 if (nearAngleBound)
                     t = AngleBin(NormalAngle(normals[i], normals[j]), angular);
-                row[static_cast<std::size_t>(r * angular + t)] += 1.0f;
+                ++tallies[(j & 3u) * width + static_cast<std::size_t>(r * angular + t)];
             }
+            std::vector<float>& row = rows[i];
+            for (std::size_t bin = 0; bin < width; ++bin)
+                row[bin] = static_cast<float>(tallies[bin] + tallies[width + bin] + tallies[2 * width + bin] +
+                                              tallies[3 * width + bin]);
         }
     });
     if (!ok)
