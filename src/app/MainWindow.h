@@ -61,6 +61,9 @@ public:
     void changeSegIdxFiles(const QStringList& files);
     // "Load SmpPts" without its dialog (the count box is still shown).
     void loadSmpPtsFiles(const QStringList& files);
+    // The "Features" group's loaders without their dialogs.
+    void loadTriFeatureFile(const QString& fileName);
+    void loadVrtFeatureFile(const QString& fileName);
 
     // Title, enabled menus and mesh-only actions for the current model, then
     // its render check marks and lighting. Commands that load or switch
@@ -156,6 +159,9 @@ private:
     void connectActions();
     void createCoSegPanel();
     void connectPanel();
+    // The "Features" tab's widgets in the states of the default options
+    // (MainWindowFeatureSlots.cpp).
+    void initFeatureWidgets();
 
     // Segmentation commands: the view hooks a command calls while it runs
     // (refresh the window, repaint), and the refresh after it returned.

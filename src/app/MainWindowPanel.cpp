@@ -64,6 +64,7 @@ void MainWindow::createCoSegPanel()
 
     m_panel = new CoSegPanel();
     m_panel->tW_Tools->setCurrentIndex(0);
+    initFeatureWidgets();
     dWidget_CoSeg->setWidget(m_panel);
     addDockWidget(Qt::RightDockWidgetArea, dWidget_CoSeg);
 }

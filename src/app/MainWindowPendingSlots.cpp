@@ -6,11 +6,6 @@
 
 void MainWindow::coseg_changeAxis() {}
 void MainWindow::coseg_changeOrient() {}
-void MainWindow::coseg_calcStdFeature() {}
-void MainWindow::coseg_calcPtchFeature() {}
-void MainWindow::coseg_autoCalcFeature() {}
-void MainWindow::coseg_loadTriFeature() {}
-void MainWindow::coseg_loadVrtFeature() {}
 void MainWindow::dalign_loadData() {}
 void MainWindow::dalign_alignData() {}
 void MainWindow::dalign_saveData() {}

@@ -8,3 +8,4 @@ std::vector<BatchCommand> SegSteps();   // over-segmentation and segmentation fi
 std::vector<BatchCommand> GeodesicSteps();  // geodesic distances (batch only)
 std::vector<BatchCommand> RefineSteps();    // boundary refinement by graph cut
 std::vector<BatchCommand> ExportSteps();    // result mapping, rendering and CVT exports
+std::vector<BatchCommand> FeatureSteps();   // the "Features" tab

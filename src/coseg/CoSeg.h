@@ -107,6 +107,66 @@ public:
     // into the nearest end bin.
     static int histBinIndex(int k, float v);
 
+    // ---- Patch histograms of per-triangle values (CoSegFeatureMatrices.cpp) ----
+    // Each needs patch information (m_nPatches > 0, every label in
+    // 0..m_nPatches-1) and returns 1 with m_nPatches rows of k counts, or 0
+    // with no rows.
+
+    // Row j counts the values of patch j's triangles by histBinIndex(k, v).
+    // A list shorter than m_nTriangles (or no patches) prints the "Wrong!"
+    // line and gives 0; a longer one prints it and uses the first values.
+    int calcScalarFeatureHistogramMatrix(Tri::CTriMesh* mesh, const std::vector<float>& values,
+                                         std::vector<std::vector<float>>& matrix, int k);
+    // The histogram after a preprocessing of the list (in place): log
+    // normalisation (SDF, AGD), clamping to [-0.1, 0.1] then min-max (GCurv),
+    // min-max (CG, UR).
+    int calcFeatureMatrix_SDF(Tri::CTriMesh* mesh, std::vector<float>& values,
+                              std::vector<std::vector<float>>& matrix, int k);
+    int calcFeatureMatrix_AGD(Tri::CTriMesh* mesh, std::vector<float>& values,
+                              std::vector<std::vector<float>>& matrix, int k);
+    int calcFeatureMatrix_GCurv(Tri::CTriMesh* mesh, std::vector<float>& values,
+                                std::vector<std::vector<float>>& matrix, int k);
+    int calcFeatureMatrix_CGHist(Tri::CTriMesh* mesh, std::vector<float>& values,
+                                 std::vector<std::vector<float>>& matrix, int k);
+    int calcFeatureMatrix_URHist(Tri::CTriMesh* mesh, std::vector<float>& values,
+                                 std::vector<std::vector<float>>& matrix, int k);
+
+    // Minimal rule file (CoSegMinimalRule.cpp): for each pair of adjacent
+    // patches p < q, "%d %d %f\n" with the mean absolute standardised vertex
+    // value along their shared edges, min-max scaled to [0, 1] over the pairs.
+    // `vertexValues` (one per vertex) is standardised in place. Refuses (0, no
+    // file, a message naming the model) a list shorter than m_nVertices or
+    // labels outside 0..m_nPatches-1; 0 also when the file cannot be written.
+    int calcMinimalRuleGraph(Tri::CTriMesh* mesh, std::vector<float>& vertexValues, const std::string& path);
+
+    // ---- Value display (CoSegFeatureDisplay.cpp) ----
+
+    // Reads one value per triangle from `path`; when the count is
+    // m_nTriangles, standardises them (if asked), min-max normalises them and
+    // stores them in the triangles' m_value. Otherwise prints the "Load
+    // Features FAIL!" line and changes nothing. Returns whether they were stored.
+    bool loadTriFeature(Tri::CTriMesh* mesh, const std::string& path, bool standardize);
+    // The same per vertex, preprocessed by style: 0 none, 1 standardise,
+    // 2 min-max, 3 log normalisation.
+    bool loadVrtFeature(Tri::CTriMesh* mesh, const std::string& path, int style);
+
+    // ---- Geodesic features: AGD and shape context (CoSegGeodesicFeatures.cpp) ----
+    // Each builds the all-pairs vertex distance matrix (Dijkstra) of the mesh.
+    // When the machine lacks the memory for it they print "  $$ ERROR: not
+    // enough memory for the distance matrix of <model>!" and return 0.
+
+    // Per-triangle average geodesic distance; also written to the model's
+    // path with ".agd.txt" in place of its extension. Returns 1 on success.
+    int calcFeatureAGD(Tri::CTriMesh* mesh, std::vector<float>& agd);
+    // F rows of radial x angular shape-context counts (see
+    // GeoFeatures::ShapeContextRows); the _StdSC form adds its heading and time.
+    int calcFeatureStdSC(Tri::CTriMesh* mesh, std::vector<std::vector<float>>& sc, int radial, int angular);
+    int calcFeatureMatrix_StdSC(Tri::CTriMesh* mesh, std::vector<std::vector<float>>& sc, int radial,
+                                int angular);
+    // Both from one distance matrix, with the time of each phase.
+    int calcFeatureAGDAndStdSC(Tri::CTriMesh* mesh, std::vector<float>& agd, int radial, int angular,
+                               std::vector<std::vector<float>>& sc);
+
     // Bound for value files whose expected length is not known: far more
     // than any model this program can load has triangles.
     static constexpr std::size_t kMaxFeatureValues = std::size_t(1) << 27;
@@ -115,3 +175,7 @@ public:
 // True when every label of the mesh lies in 0..count-1; otherwise prints
 // "  $$ ERROR: ..." naming the first offending label and returns false.
 bool labelsWithinPatchCount(const Tri::CTriMesh& mesh, int count);
+// The check of the feature operations: true when every label lies in
+// 0..m_nPatches-1, otherwise prints "  $$ ERROR: <model>: triangle <t>
+// carries label <l>, outside its <n> patches; nothing calculated!".
+bool patchLabelsUsable(const Tri::CTriMesh& mesh);

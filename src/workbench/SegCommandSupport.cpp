@@ -5,7 +5,11 @@
 #include "geometry/TriMesh.h"
 #include "io/PathUtil.h"
 
+#include <cctype>
+#include <cerrno>
+#include <climits>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 
 namespace SegSupport {
@@ -83,6 +87,26 @@ void Print(const std::string& text)
 {
     std::fputs(text.c_str(), stdout);
     std::fflush(stdout);
+}
+
+int ParsePositiveCount(const std::string& text, int fallback)
+{
+    // Like a line edit's integer conversion: blanks around the number are
+    // allowed, anything else makes it unreadable.
+    std::size_t b = 0, e = text.size();
+    while (b < e && std::isspace(static_cast<unsigned char>(text[b])))
+        ++b;
+    while (e > b && std::isspace(static_cast<unsigned char>(text[e - 1])))
+        --e;
+    const std::string body = text.substr(b, e - b);
+    if (body.empty())
+        return fallback;
+    char* end = nullptr;
+    errno = 0;
+    const long v = std::strtol(body.c_str(), &end, 10);
+    if (*end != '\0' || errno == ERANGE || v <= 0 || v > INT_MAX)
+        return fallback;
+    return static_cast<int>(v);
 }
 
 }  // namespace SegSupport

@@ -74,4 +74,8 @@ bool SameFile(const std::string& a, const std::string& b);
 
 void Print(const std::string& text);
 
+// A count typed into a line edit: its base-10 value when the text is a
+// positive integer (blanks around it allowed), else `fallback`.
+int ParsePositiveCount(const std::string& text, int fallback);
+
 }  // namespace SegSupport

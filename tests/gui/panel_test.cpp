@@ -438,7 +438,8 @@ private slots:
 
     // Without a model every button that asks for no files returns at once:
     // no file, no model, and on the console nothing or one line saying why
-    // nothing was done.
+    // nothing was done. The feature dispatchers print their check states
+    // first.
     void buttonsWithoutAModelDoNothing()
     {
         QVERIFY(QDir::setCurrent(dir()));  // cleanup() goes back
@@ -454,8 +455,14 @@ private slots:
             StdoutCapture capture;
             clickPanelButton(panel(), button(row.button));
             const QString console = capture.text();
+            const bool dispatcher = QByteArray(row.button).startsWith("pB_CalcStdFeature") ||
+                                    QByteArray(row.button).startsWith("pB_CalcPtchFeature") ||
+                                    QByteArray(row.button).startsWith("pB_AutoCalcFeature");
             const bool saysWhy = console.count('\n') == 1 && console.endsWith('\n');
-            QVERIFY2(console.isEmpty() || saysWhy, qPrintable(QString("%1: %2").arg(row.button, console)));
+            if (dispatcher)
+                QVERIFY2(console.startsWith(" # coseg: Calculate"), qPrintable(QString("%1: %2").arg(row.button, console)));
+            else
+                QVERIFY2(console.isEmpty() || saysWhy, qPrintable(QString("%1: %2").arg(row.button, console)));
             QVERIFY2(filesInDir().isEmpty(), row.button);
             QCOMPARE(list().GetModelNum(), 0);
         }

@@ -1,0 +1,82 @@
+// The "Features" group's loaders: per-triangle ("Tri-Load") and per-vertex
+// ("Vrt-Load") values of the current model, shown as colours.
+#include "workbench/FeatureCommands.h"
+
+#include "coseg/CoSeg.h"
+#include "geometry/TriMesh.h"
+
+#include <cctype>
+#include <cstdio>
+
+namespace {
+
+// The "nothing to load into" report of both loaders.
+Tri::CTriMesh* meshToLoadInto(Workbench& wb, SegCommandResult& result)
+{
+    Tri::CTriMesh* mesh = SegSupport::CurrentValidTriMesh(wb);
+    if (!mesh) {
+        const std::string why = wb.m_modelList.HasCurrentModel() ? "the current model is not a valid triangle mesh"
+                                                                  : "no model is loaded";
+        SegSupport::Print("  $$ ERROR: " + why + "; no values loaded!\n");
+        result.fail(why);
+    }
+    return mesh;
+}
+
+// Label colours off so the values show, then the values' own switch on;
+// the front end repaints.
+void showValues(Tri::CTriMesh& mesh, int valueSwitch)
+{
+    mesh.SetDisplayFlag(kShowLabelColors, false);
+    mesh.SetDisplayFlag(valueSwitch, true);
+}
+
+}  // namespace
+
+SegCommandResult cmdLoadTriFeature(Workbench& wb, const LoadTriFeatureOptions& options, const std::string& path)
+{
+    SegCommandResult result;
+    Tri::CTriMesh* mesh = meshToLoadInto(wb, result);
+    if (!mesh)
+        return result;
+    // A failed load leaves the display as it was too, not only the values.
+    if (!wb.m_coSeg->loadTriFeature(mesh, path, options.normalize)) {
+        result.fail("no values loaded from " + path);
+        return result;
+    }
+    showValues(*mesh, kShowFaceValues);
+    return result;
+}
+
+SegCommandResult cmdLoadVrtFeature(Workbench& wb, const LoadVrtFeatureOptions& options, const std::string& path)
+{
+    SegCommandResult result;
+    Tri::CTriMesh* mesh = meshToLoadInto(wb, result);
+    if (!mesh)
+        return result;
+    std::string text = NormStyleText(options.style);
+    for (char& c : text)
+        c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    int style = 0;
+    const char* line = "none\n";
+    switch (options.style) {
+    case NormStyle::Mean:
+        style = 1, line = "mean\n";
+        break;
+    case NormStyle::Uniform:
+        style = 2, line = "uniform\n";
+        break;
+    case NormStyle::Log:
+        style = 3, line = "log\n";
+        break;
+    case NormStyle::None:
+        break;
+    }
+    SegSupport::Print(text + "\n" + line);
+    if (!wb.m_coSeg->loadVrtFeature(mesh, path, style)) {
+        result.fail("no values loaded from " + path);
+        return result;
+    }
+    showValues(*mesh, kShowVertexValues);
+    return result;
+}

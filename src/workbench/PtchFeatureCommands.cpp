@@ -1,0 +1,172 @@
+// The "Ptch Feature" group: per-patch histograms of per-triangle value files,
+// the patch graph and the minimal rule graph of every model.
+#include "workbench/FeatureCommands.h"
+
+#include "coseg/CoSeg.h"
+#include "geometry/TriMesh.h"
+#include "workbench/FeatureCommandSupport.h"
+#include "workbench/OutputGuard.h"
+
+#include <cstdio>
+
+using FeatureSupport::BaseName;
+using FeatureSupport::CheckState;
+using FeatureSupport::PrintTitle;
+
+namespace {
+
+using MatrixOperation = int (CCoSeg::*)(Tri::CTriMesh*, std::vector<float>&, std::vector<std::vector<float>>&,
+                                        int);
+
+// One histogram sub-command: where its values come from, how they are
+// binned and where the matrix goes.
+struct HistogramFeature {
+    const char* header;         // printed with the bin count, or null
+    const char* inputSuffix;    // ".sdf.txt", ...
+    MatrixOperation operation;
+    const char* infix;          // "_logsdf_", ...
+    bool printsValueCount;      // SDF prints how many values it read
+    bool reportsMissingPatches;  // the operation prints its own "NO patch information!"
+};
+
+const HistogramFeature kSdf{" # coseg: Calculate patch SDF(#Dim = %d, with log-normalization)\n", ".sdf.txt",
+                            &CCoSeg::calcFeatureMatrix_SDF, "_logsdf_", true, false};
+const HistogramFeature kGCurv{" # coseg: Calculate patch Gaussian Curvature(#Dim = %d)\n", ".gcurv.txt",
+                              &CCoSeg::calcFeatureMatrix_GCurv, "_curv_", false, false};
+const HistogramFeature kAgd{nullptr, ".agd.txt", &CCoSeg::calcFeatureMatrix_AGD, "_logagd_", false, true};
+const HistogramFeature kCg{" # coseg: Calculate patch CG(#Dim = %d)\n", ".cg.txt", &CCoSeg::calcFeatureMatrix_CGHist,
+                           "_cg_", false, true};
+const HistogramFeature kUr{" # coseg: Calculate patch Up-Right(#Dim = %d)\n", ".ur.txt",
+                           &CCoSeg::calcFeatureMatrix_URHist, "_ur_", false, true};
+
+void calcPtchHistogram(Workbench& wb, const HistogramFeature& feature, int k, SegCommandResult& result)
+{
+    if (!wb.m_modelList.HasCurrentModel())
+        return;
+    if (feature.header) {
+        std::printf(feature.header, k);
+        std::fflush(stdout);
+    }
+    for (Tri::CTriMesh* mesh : FeatureSupport::ValidMeshes(wb)) {
+        PrintTitle(*mesh);
+        const std::string base = BaseName(*mesh);
+        const std::string input = base + feature.inputSuffix;
+        std::vector<float> values;
+        // One value more than triangles is enough to see a file is too long.
+        CCoSeg::loadFeatureValues(input, values, static_cast<std::size_t>(mesh->m_nTriangles));
+        if (feature.printsValueCount) {
+            std::printf("%zu\n", values.size());
+            std::fflush(stdout);
+        }
+        std::vector<std::vector<float>> matrix;
+        if (!(wb.m_coSeg.get()->*feature.operation)(mesh, values, matrix, k)) {
+            if (mesh->m_nPatches == 0 && !feature.reportsMissingPatches)
+                SegSupport::Print("  $$ ERROR: " + mesh->m_fileName + " has no patch information!\n");
+            result.fail(mesh->m_fileName + ": no " + feature.infix + " histogram from " + input);
+            continue;
+        }
+        const std::string output =
+            base + "_" + std::to_string(mesh->m_nPatches) + feature.infix + std::to_string(k) + ".txt";
+        if (OutputGuard::Refuse(wb, output, {input})) {
+            result.fail(output + " not overwritten");
+            continue;
+        }
+        if (!CCoSeg::saveFeatureMatrix(matrix, output))
+            result.fail("could not write " + output);
+    }
+}
+
+// The valid meshes that have patches; the others are named and noted.
+std::vector<Tri::CTriMesh*> meshesWithPatches(Workbench& wb, SegCommandResult& result)
+{
+    std::vector<Tri::CTriMesh*> meshes;
+    for (Tri::CTriMesh* mesh : FeatureSupport::ValidMeshes(wb)) {
+        if (mesh->m_nPatches != 0) {
+            meshes.push_back(mesh);
+            continue;
+        }
+        SegSupport::Print("  - " + mesh->m_fileName + " has no patch information; skipped\n");
+        result.fail(mesh->m_fileName + " has no patch information");
+    }
+    return meshes;
+}
+
+void calcPtchGraph(Workbench& wb, SegCommandResult& result)
+{
+    if (!wb.m_modelList.HasCurrentModel())
+        return;
+    SegSupport::Print(" # coseg: Get patch-based graph.\n");
+    for (Tri::CTriMesh* mesh : meshesWithPatches(wb, result)) {
+        PrintTitle(*mesh);
+        const std::string output = BaseName(*mesh) + "_" + std::to_string(mesh->m_nPatches) + ".pc";
+        if (OutputGuard::Refuse(wb, output)) {
+            result.fail(output + " not overwritten");
+            continue;
+        }
+        if (!wb.m_coSeg->saveSegGraph(mesh, output))
+            result.fail("could not write " + output);
+    }
+}
+
+void calcPtchMR(Workbench& wb, SegCommandResult& result)
+{
+    if (!wb.m_modelList.HasCurrentModel())
+        return;
+    for (Tri::CTriMesh* mesh : meshesWithPatches(wb, result)) {
+        PrintTitle(*mesh);
+        const std::string base = BaseName(*mesh);
+        const std::string input = base + ".mincurv";
+        const std::string output = base + "_" + std::to_string(mesh->m_nPatches) + ".mr";
+        if (OutputGuard::Refuse(wb, output, {input})) {
+            result.fail(output + " not overwritten");
+            continue;
+        }
+        std::vector<float> values;
+        CCoSeg::loadFeatureValues(input, values, static_cast<std::size_t>(mesh->m_nVertices));
+        if (!wb.m_coSeg->calcMinimalRuleGraph(mesh, values, output))
+            result.fail(mesh->m_fileName + ": no minimal rule graph from " + input);
+    }
+}
+
+}  // namespace
+
+SegCommandResult cmdCalcPtchFeature(Workbench& wb, const CalcPtchFeatureOptions& options)
+{
+    SegCommandResult result;
+    std::printf(" # coseg: Calculate Standard Features:\n");
+    std::printf("   SDF = %d, LPS = %d, GCuvr = %d, AGD = %d, SC = %d, CG = %d, UR = %d, Graph = %d, "
+                "MinimalRule = %d\n",
+                CheckState(options.sdf), CheckState(options.lps), CheckState(options.gcurv), CheckState(options.agd),
+                CheckState(options.sc), CheckState(options.cg), CheckState(options.ur), CheckState(options.graph),
+                CheckState(options.mr));
+    std::fflush(stdout);
+    // A dimension that is not positive (possible from the batch tool) falls
+    // back like an unreadable text does.
+    const int k = options.dim > 0 ? options.dim : 100;
+    // SC(30D) starts nothing: the standard shape context is per triangle.
+    const bool any = options.sdf || options.lps || options.gcurv || options.agd || options.cg || options.ur ||
+                     options.graph || options.mr;
+    if (any && FeatureSupport::HaveMeshes(wb, result)) {
+        if (options.sdf)
+            calcPtchHistogram(wb, kSdf, k, result);
+        if (options.lps) {
+            // LPS: calcPtchLPS over CCoSeg::calcFeatureMatrix_LPS of the
+            // local-shape features goes here; until it exists the box only
+            // shows its state.
+        }
+        if (options.gcurv)
+            calcPtchHistogram(wb, kGCurv, k, result);
+        if (options.agd)
+            calcPtchHistogram(wb, kAgd, k, result);
+        if (options.cg)
+            calcPtchHistogram(wb, kCg, k, result);
+        if (options.ur)
+            calcPtchHistogram(wb, kUr, k, result);
+        if (options.graph)
+            calcPtchGraph(wb, result);
+        if (options.mr)
+            calcPtchMR(wb, result);
+    }
+    SegSupport::Print(" # calculation is finished!\n\n");
+    return result;
+}
