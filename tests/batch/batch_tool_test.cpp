@@ -1,11 +1,10 @@
 // plexo-batch as a user runs it: console text, files written, exit statuses.
+#include "batch/BatchRun.h"
 #include "support/TempFiles.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
-
-#include <sys/wait.h>
 
 namespace {
 
@@ -13,27 +12,8 @@ using testsupport::readText;
 using testsupport::TempDir;
 using testsupport::writeText;
 
-struct BatchRun {
-    int status = -1;
-    std::string out;
-    std::string err;
-};
-
-// Runs plexo-batch inside `dir` with the given argument string (already
-// quoted as the shell needs).
-BatchRun runBatch(const TempDir& dir, const std::string& args)
-{
-    const std::string outFile = dir.file("stdout.txt");
-    const std::string errFile = dir.file("stderr.txt");
-    const std::string command = "cd '" + dir.path().string() + "' && '" PLEXO_BATCH_EXE "' " + args + " >'" +
-                                outFile + "' 2>'" + errFile + "'";
-    const int raw = std::system(command.c_str());
-    BatchRun run;
-    run.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
-    run.out = readText(outFile);
-    run.err = readText(errFile);
-    return run;
-}
+using batchrun::BatchRun;
+using batchrun::runBatch;
 
 const std::string kDashes(50, '-');
 

@@ -1,6 +1,7 @@
 // The segmentation steps of plexo-batch: names, options and defaults as the
 // panel starts, and a folder of models taken through the whole pipeline by
 // the real executable.
+#include "batch/BatchRun.h"
 #include "batch/BatchRunner.h"
 #include "overseg/SegTestMeshes.h"
 #include "support/TempFiles.h"
@@ -9,8 +10,6 @@
 
 #include <filesystem>
 #include <map>
-
-#include <sys/wait.h>
 
 namespace {
 
@@ -78,15 +77,7 @@ TEST(SegStepParsing, BoundaryOptionTakesOnlyTheComboItems)
     EXPECT_NE(error.find("Both"), std::string::npos);
 }
 
-int runBatch(const TempDir& dir, const std::string& args, std::string& out)
-{
-    const std::string outFile = dir.file("stdout.txt");
-    const std::string command = "cd '" + dir.path().string() + "' && '" PLEXO_BATCH_EXE "' " + args + " >'" +
-                                outFile + "' 2>'" + dir.file("stderr.txt") + "'";
-    const int raw = std::system(command.c_str());
-    out = readText(outFile);
-    return WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
-}
+using batchrun::runBatch;
 
 TEST(SegStepsEndToEnd, AFolderGoesThroughThePipeline)
 {
@@ -98,17 +89,15 @@ TEST(SegStepsEndToEnd, AFolderGoesThroughThePipeline)
     writeText(dir.file("cup.off"), segtest::offText(segtest::cube()));
     writeText(dir.file("cup_12_gt.seg"), "0 0 0 0 1 1 1 1 0 0 0 0\n");
 
-    std::string out;
-    const int status = runBatch(dir,
-                                "open-tri-mesh bunny.off : overseg --patches=3 --boundary-option=Concave --no-all"
-                                " : load-model-with-patch bunny_3.txt : model-names : save-learning-label"
-                                " : ptchidx chair3_3_seg.txt : segidx --save-seg-idx cup_12_gt.seg"
-                                " : load-tri-seg cup_12_gt.seg : save-tri-seg cup_copy.seg",
-                                out);
-    EXPECT_EQ(status, 0) << readText(dir.file("stderr.txt"));
-    EXPECT_NE(out.find("# over-segmentation.\n * Save Over-Seg result...finished!\n# current patches = 3\n"),
+    const auto run = runBatch(dir,
+                              "open-tri-mesh bunny.off : overseg --patches=3 --boundary-option=Concave --no-all"
+                              " : load-model-with-patch bunny_3.txt : model-names : save-learning-label"
+                              " : ptchidx chair3_3_seg.txt : segidx --save-seg-idx cup_12_gt.seg"
+                              " : load-tri-seg cup_12_gt.seg : save-tri-seg cup_copy.seg");
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_NE(run.out.find("# over-segmentation.\n * Save Over-Seg result...finished!\n# current patches = 3\n"),
               std::string::npos)
-        << out;
+        << run.out;
     EXPECT_EQ(readText(dir.file("bunny_3.txt")), "1\n1\n2\n2\n0\n0\n");
     EXPECT_EQ(readText(dir.file("modelnames.txt")), "bunny\t3\n");
     EXPECT_EQ(readText(dir.file("bunny_labels.txt")), "label = 0\n5 6 \nlabel = 1\n1 2 \nlabel = 2\n3 4 \n");
@@ -125,10 +114,10 @@ TEST(SegStepsEndToEnd, WritingOverAModelFailsTheStepAndKeepsTheFile)
     TempDir dir;
     const std::string model = segtest::offText(segtest::cube());
     writeText(dir.file("cup.off"), model);
-    std::string out;
-    EXPECT_EQ(runBatch(dir, "open-tri-mesh cup.off : save-tri-seg cup.off", out), 1);
+    const auto run = runBatch(dir, "open-tri-mesh cup.off : save-tri-seg cup.off");
+    EXPECT_EQ(run.status, 1);
     EXPECT_EQ(readText(dir.file("cup.off")), model);
-    EXPECT_NE(readText(dir.file("stderr.txt")).find("save-tri-seg"), std::string::npos);
+    EXPECT_NE(run.err.find("save-tri-seg"), std::string::npos);
 }
 
 }  // namespace
