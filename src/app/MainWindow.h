@@ -59,6 +59,12 @@ public:
     void changePtchIdxFiles(const QStringList& files);
     void changeSegIdxFiles(const QStringList& files);
 
+    // Feature alignment's Load and Save without their dialogs: value files
+    // into the workspace, aligned lists to "<prefix>_<i>.txt". An empty list
+    // or name does nothing.
+    void loadFeatureDataFiles(const QStringList& files);
+    void saveAlignedDataTo(const QString& prefix);
+
     // Title, enabled menus and mesh-only actions for the current model, then
     // its render check marks and lighting. Commands that load or switch
     // models call it afterwards.
@@ -122,6 +128,11 @@ public slots:
     void coseg_changePtchIdx();
     void coseg_changeSegIdx();
 
+    // The "Feature Align." group (MainWindowAlignSlots.cpp).
+    void dalign_loadData();
+    void dalign_alignData();
+    void dalign_saveData();
+
     // Panel commands still to come (MainWindowPendingSlots.cpp).
     void overseg_map();
     void coseg_refine_boundary();
@@ -132,9 +143,6 @@ public slots:
     void coseg_autoCalcFeature();
     void coseg_loadTriFeature();
     void coseg_loadVrtFeature();
-    void dalign_loadData();
-    void dalign_alignData();
-    void dalign_saveData();
     void cvt_load_smp_pts();
     void cvt_save_file_for_cvt();
     void coseg_render_saveFiles();

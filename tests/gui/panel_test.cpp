@@ -218,6 +218,8 @@ const DialogCase kDialogs[] = {
      {"All Support Formats (*.txt)", "Text File Format (*.txt)"}},
     {"pB_ChangeSegIdx", false, OpenMany, "Open Triangular Mesh File",
      {"Seg File Format (*.seg)", "Text File Format (*.txt)", "All Support Formats (*.*)"}},
+    {"pB_LoadFeatureData", false, OpenMany, "Load Feature File", {"All Support Formats (*.txt)"}},
+    {"pB_SaveNewData", false, SaveOne, "Save Data", {"All Support Formats ()"}},
 };
 
 }  // namespace
@@ -437,7 +439,8 @@ private slots:
     }
 
     // Without a model every button that asks for no files returns at once:
-    // no console line, no file, no model.
+    // no console line, no file, no model. Align works on loaded feature
+    // files, not on models: it says in one line that it has none.
     void buttonsWithoutAModelDoNothing()
     {
         QVERIFY(QDir::setCurrent(dir()));  // cleanup() goes back
@@ -450,7 +453,10 @@ private slots:
             StdoutCapture capture;
             clickPanelButton(panel(), button(row.button));
             const QString console = capture.text();
-            QVERIFY2(console.isEmpty(), qPrintable(QString("%1: %2").arg(row.button, console)));
+            const QString expected = qstrcmp(row.button, "pB_AlignFeature") == 0
+                                         ? QStringLiteral("  $$ ERROR: No feature data loaded; nothing aligned!\n")
+                                         : QString();
+            QVERIFY2(console == expected, qPrintable(QString("%1: %2").arg(row.button, console)));
             QVERIFY2(filesInDir().isEmpty(), row.button);
             QCOMPARE(list().GetModelNum(), 0);
         }
