@@ -1,5 +1,6 @@
 #include "numerics/GaussianMixture.h"
 
+#include "numerics/ExpNonPositive.h"
 #include "numerics/KMeans.h"
 
 #include <algorithm>
@@ -30,6 +31,15 @@ float varianceFloorFor(const std::vector<float>& data)
 
 }  // namespace
 
+// The EM step is built twice on x86-64: for processors with AVX2 (four
+// doubles per instruction in the density loop) and for any; the loader
+// picks one. Both round alike (no fused multiply-add is formed).
+#if defined(__x86_64__) && defined(__GNUC__)
+#define PLEXO_EM_STEP_CLONES __attribute__((target_clones("avx2", "default")))
+#else
+#define PLEXO_EM_STEP_CLONES
+#endif
+
 float GaussianDensity(float x, float mean, float variance)
 {
     if (!(variance > 0.0f))
@@ -46,14 +56,14 @@ CGaussianMixture::CGaussianMixture(int nComponents, const float* values, int nVa
     m_components.assign(k, GaussComponent{});
     m_backup.assign(k, GaussComponent{});
     m_data.assign(values, values + n);
-    m_likelihoods.assign(n, 0.0f);
-    m_responsibilities.assign(k * n, 0.0f);
-    m_responsibilitySums.assign(k, 0.0);
     m_exponentFactors.assign(k, 0.0);
     m_densityScales.assign(k, 0.0);
-    m_weightedSums.assign(k, 0.0);
+    m_blockDensities.assign(k * kBlockSize, 0.0f);
+    m_blockValues.assign(kBlockSize, 0.0f);
+    m_blockLikelihoods.assign(kBlockSize, 0.0f);
+    m_responsibilitySums.assign(k, 0.0);
+    m_offsetSums.assign(k, 0.0);
     m_squareSums.assign(k, 0.0);
-    m_newMeans.assign(k, 0.0f);
     m_varianceFloor = varianceFloorFor(m_data);
 }
 
@@ -135,85 +145,98 @@ bool CGaussianMixture::runEM()
     return true;
 }
 
-float CGaussianMixture::emStep()
+PLEXO_EM_STEP_CLONES float CGaussianMixture::emStep()
 {
-    eStep();
-    // The log-likelihood of the parameters the E-step used, summed in double
-    // so that a long list keeps the small changes the stop rule compares.
-    double logLikelihood = 0.0;
-    for (float likelihood : m_likelihoods)
-        logLikelihood += std::log(std::max(likelihood, kLeastLikelihood));
-    mStep();
-    return static_cast<float>(logLikelihood);
-}
-
-void CGaussianMixture::eStep()
-{
-    const auto nK = static_cast<std::size_t>(m_nComponents);
+    const std::size_t nK = m_components.size();
     // GaussianDensity with its per-component factors taken out of the loop.
     for (std::size_t k = 0; k < nK; ++k) {
         const double variance = m_components[k].variance;
         m_exponentFactors[k] = variance > 0.0 ? -0.5 / variance : 0.0;
         m_densityScales[k] = variance > 0.0 ? 1.0 / std::sqrt(variance * kTwoPi) : 0.0;
     }
-    for (std::size_t i = 0; i < m_data.size(); ++i) {
-        const double x = m_data[i];
-        float* r = &m_responsibilities[i * nK];
-        float likelihood = 0.0f;
+    std::fill(m_responsibilitySums.begin(), m_responsibilitySums.end(), 0.0);
+    std::fill(m_offsetSums.begin(), m_offsetSums.end(), 0.0);
+    std::fill(m_squareSums.begin(), m_squareSums.end(), 0.0);
+
+    // The E-step and the sums of the M-step, a block of values at a time
+    // (component by component inside a block, so that the density loop
+    // vectorises): the weighted densities, their sum L(i), and per component
+    // the sums of the responsibilities r = weighted density / L(i), of
+    // r (x - mean) and of r (x - mean)^2 about the old mean. The
+    // log-likelihood (of the parameters the step starts from) is summed in
+    // double so that a long list keeps the small changes the stop rule
+    // compares.
+    double logLikelihood = 0.0;
+    float* const values = m_blockValues.data();
+    float* const likelihoods = m_blockLikelihoods.data();
+    for (std::size_t first = 0; first < m_data.size(); first += kBlockSize) {
+        // The block's values, padded with zeros to a multiple of 4 (whole
+        // vectors) whose weighted densities are set to 0.
+        const std::size_t count = std::min(kBlockSize, m_data.size() - first);
+        const std::size_t padded = (count + 3) / 4 * 4;
+        std::copy(m_data.begin() + static_cast<std::ptrdiff_t>(first),
+                  m_data.begin() + static_cast<std::ptrdiff_t>(first + count), values);
+        std::fill(values + count, values + padded, 0.0f);
+        std::fill(likelihoods, likelihoods + padded, 0.0f);
         for (std::size_t k = 0; k < nK; ++k) {
-            const GaussComponent& c = m_components[k];
-            const double d = x - c.mean;
-            const auto density = static_cast<float>(m_densityScales[k] * std::exp(m_exponentFactors[k] * d * d));
-            r[k] = c.weight * density;
-            likelihood += r[k];
+            const double mean = m_components[k].mean, factor = m_exponentFactors[k], scale = m_densityScales[k];
+            const float weight = m_components[k].weight;
+            float* const weighted = m_blockDensities.data() + k * kBlockSize;
+            for (std::size_t i = 0; i < padded; ++i) {
+                const double d = values[i] - mean;
+                weighted[i] = weight * static_cast<float>(scale * ExpOfNonPositive(factor * d * d));
+            }
+            std::fill(weighted + count, weighted + padded, 0.0f);
+            for (std::size_t i = 0; i < padded; ++i)
+                likelihoods[i] += weighted[i];
         }
-        m_likelihoods[i] = likelihood;
-        // A value no component reaches takes no part in the M-step.
-        for (std::size_t k = 0; k < nK; ++k)
-            r[k] = likelihood > 0.0f ? r[k] / likelihood : 0.0f;
+        for (std::size_t i = 0; i < count; ++i) {
+            likelihoods[i] = std::max(likelihoods[i], kLeastLikelihood);
+            logLikelihood += std::log(likelihoods[i]);
+        }
+        std::fill(likelihoods + count, likelihoods + padded, 1.0f);
+        // A value no component reaches (L = 0, so every weighted density is
+        // 0) gets responsibilities 0 and takes no part in the M-step.
+        for (std::size_t k = 0; k < nK; ++k) {
+            const double mean = m_components[k].mean;
+            const float* const weighted = m_blockDensities.data() + k * kBlockSize;
+            double n = 0.0, offsets = 0.0, squares = 0.0;
+#pragma omp simd reduction(+ : n, offsets, squares)
+            for (std::size_t i = 0; i < padded; ++i) {
+                const double r = weighted[i] / likelihoods[i];
+                const double d = values[i] - mean;
+                n += r;
+                offsets += r * d;
+                squares += r * d * d;
+            }
+            m_responsibilitySums[k] += n;
+            m_offsetSums[k] += offsets;
+            m_squareSums[k] += squares;
+        }
     }
+    mStep();
+    return static_cast<float>(logLikelihood);
 }
 
 void CGaussianMixture::mStep()
 {
-    const auto nK = static_cast<std::size_t>(m_nComponents);
-    std::fill(m_responsibilitySums.begin(), m_responsibilitySums.end(), 0.0);
-    std::fill(m_weightedSums.begin(), m_weightedSums.end(), 0.0);
-    std::fill(m_squareSums.begin(), m_squareSums.end(), 0.0);
-    for (std::size_t i = 0; i < m_data.size(); ++i) {
-        const float* r = &m_responsibilities[i * nK];
-        for (std::size_t k = 0; k < nK; ++k) {
-            m_responsibilitySums[k] += r[k];
-            m_weightedSums[k] += static_cast<double>(r[k]) * m_data[i];
-        }
-    }
     double total = 0.0;
     for (double n : m_responsibilitySums)
         total += n;
     if (!(total > 0.0))
         return;  // no value reached any component: nothing to re-estimate
-
-    // The new means, as the components will hold them; the variances are
-    // taken about these.
-    for (std::size_t k = 0; k < nK; ++k)
-        m_newMeans[k] = m_responsibilitySums[k] > 0.0
-                            ? static_cast<float>(m_weightedSums[k] / m_responsibilitySums[k])
-                            : m_components[k].mean;
-    for (std::size_t i = 0; i < m_data.size(); ++i) {
-        const float* r = &m_responsibilities[i * nK];
-        for (std::size_t k = 0; k < nK; ++k) {
-            const double d = static_cast<double>(m_data[i]) - m_newMeans[k];
-            m_squareSums[k] += r[k] * d * d;
-        }
-    }
-    for (std::size_t k = 0; k < nK; ++k) {
+    for (std::size_t k = 0; k < m_components.size(); ++k) {
         GaussComponent& c = m_components[k];
         const double n = m_responsibilitySums[k];
         c.weight = static_cast<float>(n / m_nData);
         if (!(n > 0.0))
             continue;  // no weight: mean and variance stay
-        c.mean = m_newMeans[k];
-        c.variance = std::max(static_cast<float>(m_squareSums[k] / n), m_varianceFloor);
+        // The new mean and the spread about it, from the sums about the old
+        // mean (in double, so nothing cancels that a float would keep).
+        const double shift = m_offsetSums[k] / n;
+        c.mean = static_cast<float>(c.mean + shift);
+        const double variance = std::max(m_squareSums[k] / n - shift * shift, 0.0);
+        c.variance = std::max(static_cast<float>(variance), m_varianceFloor);
     }
 }
 

@@ -22,8 +22,11 @@
 //  - no value, K below 1 or a value that is not finite or beyond
 //    +-CKMeans::kMaxMagnitude: fit() refuses.
 //
-// All arrays are allocated once, in the constructor.
+// All arrays are allocated once, in the constructor; besides the copy of the
+// values they hold K entries or K blocks of 256, so a fit costs O(K N) time
+// per step and O(N + K) memory.
 
+#include <cstddef>
 #include <vector>
 
 struct GaussComponent {
@@ -69,7 +72,7 @@ private:
     // One E-step and M-step; returns the log-likelihood of the parameters
     // that entered it.
     float emStep();
-    void eStep();
+    // The new parameters from the sums the E-step left.
     void mStep();
 
     int m_nComponents = 0;
@@ -79,15 +82,18 @@ private:
     float m_tolerance = 0.0001f;
     int m_nData = 0;
     std::vector<float> m_data;
-    std::vector<float> m_likelihoods;       // per value: L(i) = sum_k weight_k p(x_i | k)
-    std::vector<float> m_responsibilities;  // r(i, k) at k + i K
+    // Scratch of an EM step. Densities and responsibilities are kept for one
+    // block of values only: one pass over the values adds up what the M-step
+    // needs.
+    static constexpr std::size_t kBlockSize = 256;  // a multiple of 4
+    std::vector<double> m_exponentFactors;    // per component: -0.5 / variance
+    std::vector<double> m_densityScales;      // per component: 1 / sqrt(variance 2 pi)
+    std::vector<float> m_blockValues;         // the block's values
+    std::vector<float> m_blockDensities;      // weight_k p(x_i | k) at k kBlockSize + i
+    std::vector<float> m_blockLikelihoods;    // L(i) = sum_k weight_k p(x_i | k)
     std::vector<double> m_responsibilitySums;  // n_k = sum_i r(i, k)
-    // Per component, scratch of the E- and M-steps.
-    std::vector<double> m_exponentFactors;  // -0.5 / variance
-    std::vector<double> m_densityScales;    // 1 / sqrt(variance 2 pi)
-    std::vector<double> m_weightedSums;     // sum_i r(i, k) x_i
-    std::vector<double> m_squareSums;       // sum_i r(i, k) (x_i - mean_k)^2
-    std::vector<float> m_newMeans;
+    std::vector<double> m_offsetSums;         // sum_i r(i, k) (x_i - mean_k)
+    std::vector<double> m_squareSums;         // sum_i r(i, k) (x_i - mean_k)^2
     float m_varianceFloor = 1e-6f;
     int m_nStepsRun = 0;
     int m_nStepsKept = 0;

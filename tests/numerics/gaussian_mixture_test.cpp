@@ -118,6 +118,27 @@ TEST(GaussianMixture, FallingLogLikelihoodRestoresTheParametersOfTheFirstStep)
     }
 }
 
+TEST(GaussianMixture, OneStepOverSeveralBlocksMatchesTheLiteralStep)
+{
+    // 1001 values: several blocks of values and a last one of odd length.
+    // Weights summing to 3 make the fit keep exactly its first step.
+    std::vector<float> values;
+    std::mt19937 random(7);
+    std::uniform_real_distribution<float> uniform(0.0f, 1.0f);
+    for (int i = 0; i < 1001; ++i)
+        values.push_back(uniform(random) * uniform(random));
+    const std::vector<GaussComponent> start{{0.1f, 0.01f, 1.0f}, {0.4f, 0.02f, 1.0f}, {0.8f, 0.05f, 1.0f}};
+    CGaussianMixture mixture = mixtureOn(3, values);
+    ASSERT_TRUE(mixture.fitFrom(start));
+    ASSERT_EQ(mixture.stepsKept(), 1);
+    const std::vector<GaussComponent> expected = oneEmStep(values, start);
+    for (int k = 0; k < 3; ++k) {
+        EXPECT_NEAR(mixture.component(k).mean, expected[k].mean, 1e-6) << k;
+        EXPECT_NEAR(mixture.component(k).variance, expected[k].variance, 1e-7) << k;
+        EXPECT_NEAR(mixture.component(k).weight, expected[k].weight, 1e-6) << k;
+    }
+}
+
 TEST(GaussianMixture, StopsWhenTheLogLikelihoodSettles)
 {
     // From a proper start EM keeps every step and stops on the tolerance.
