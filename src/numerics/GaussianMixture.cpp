@@ -90,8 +90,10 @@ bool CGaussianMixture::fitFrom(const std::vector<GaussComponent>& start)
         return false;
     }
     m_components = start;
-    for (GaussComponent& c : m_components)
+    for (GaussComponent& c : m_components) {
         c.variance = std::max(c.variance, m_varianceFloor);
+        c.weight = std::max(c.weight, 0.0f);
+    }
     return runEM();
 }
 

@@ -47,8 +47,9 @@ public:
     // k-means start, then EM. False, with every component 0, when there is
     // no component or no value or a value is not usable.
     bool fit();
-    // EM from the given start (K components); false as fit(), or when
-    // `start` does not hold K components.
+    // EM from the given start (K components; variances floored, negative
+    // weights taken as 0); false as fit(), or when `start` does not hold K
+    // finite components.
     bool fitFrom(const std::vector<GaussComponent>& start);
     // Sets the components from the k-means clustering fit() starts with.
     bool startFromKMeans();
