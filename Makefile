@@ -14,7 +14,7 @@ DEPS := cmake g++ make pkg-config \
 	libgtest-dev libgmock-dev \
 	xvfb xauth
 # Peers and data the benchmarks compare against; only `make bench` installs them.
-BENCH_DEPS := libbenchmark-dev libopenmesh-dev libboost-graph-dev libcgal-dev
+BENCH_DEPS := libbenchmark-dev libopenmesh-dev libboost-graph-dev libcgal-dev python3-sklearn
 # The fuzzers need clang's libFuzzer and sanitizer runtimes.
 FUZZ_DEPS := clang libclang-rt-14-dev
 

@@ -65,6 +65,12 @@ public:
     void loadTriFeatureFile(const QString& fileName);
     void loadVrtFeatureFile(const QString& fileName);
 
+    // Feature alignment's Load and Save without their dialogs: value files
+    // into the workspace, aligned lists to "<prefix>_<i>.txt". An empty list
+    // or name does nothing.
+    void loadFeatureDataFiles(const QStringList& files);
+    void saveAlignedDataTo(const QString& prefix);
+
     // Title, enabled menus and mesh-only actions for the current model, then
     // its render check marks and lighting. Commands that load or switch
     // models call it afterwards.
@@ -128,6 +134,11 @@ public slots:
     void coseg_changePtchIdx();
     void coseg_changeSegIdx();
 
+    // The "Feature Align." group (MainWindowAlignSlots.cpp).
+    void dalign_loadData();
+    void dalign_alignData();
+    void dalign_saveData();
+
     // Result mapping and the exports (MainWindowExportSlots.cpp).
     void overseg_map();
     void coseg_render_saveFiles();
@@ -143,9 +154,6 @@ public slots:
     void coseg_autoCalcFeature();
     void coseg_loadTriFeature();
     void coseg_loadVrtFeature();
-    void dalign_loadData();
-    void dalign_alignData();
-    void dalign_saveData();
 
 protected:
     // Asks "Do you want to leave?" and closes only on Yes.

@@ -6,6 +6,3 @@
 
 void MainWindow::coseg_changeAxis() {}
 void MainWindow::coseg_changeOrient() {}
-void MainWindow::dalign_loadData() {}
-void MainWindow::dalign_alignData() {}
-void MainWindow::dalign_saveData() {}

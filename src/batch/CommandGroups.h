@@ -6,6 +6,10 @@
 std::vector<BatchCommand> FileSteps();  // File and View > Navigate commands
 std::vector<BatchCommand> SegSteps();   // over-segmentation and segmentation files
 std::vector<BatchCommand> GeodesicSteps();  // geodesic distances (batch only)
+<<<<<<< HEAD
 std::vector<BatchCommand> RefineSteps();    // boundary refinement by graph cut
 std::vector<BatchCommand> ExportSteps();    // result mapping, rendering and CVT exports
 std::vector<BatchCommand> FeatureSteps();   // the "Features" tab
+=======
+std::vector<BatchCommand> AlignSteps();     // feature alignment
+>>>>>>> issue-15

@@ -1,8 +1,9 @@
 #include "workbench/Workbench.h"
 
 #include "coseg/CoSeg.h"
+#include "coseg/FeatureAligner.h"
 
-Workbench::Workbench() : m_coSeg(std::make_unique<CCoSeg>())
+Workbench::Workbench() : m_coSeg(std::make_unique<CCoSeg>()), m_featureAligner(std::make_unique<CFeatureAligner>())
 {
     theModelList = &m_modelList;
 }
@@ -16,5 +17,5 @@ Workbench::~Workbench()
 void Workbench::ResetCoSegState()
 {
     m_coSeg = std::make_unique<CCoSeg>();
-    // The feature-alignment workspace joins the workbench with its commands.
+    m_featureAligner = std::make_unique<CFeatureAligner>();
 }

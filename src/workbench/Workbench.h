@@ -1,7 +1,8 @@
 #pragma once
 // Workbench: the state that the commands of one session share, whichever
-// front end (main window or batch tool) drives them: the model list and the
-// file paths that co-segmentation commands remember between commands.
+// front end (main window or batch tool) drives them: the model list, the
+// file paths that co-segmentation commands remember between commands, the
+// co-segmentation engine and the feature-alignment workspace.
 
 #include "workbench/ModelList.h"
 
@@ -10,6 +11,7 @@
 #include <vector>
 
 class CCoSeg;
+class CFeatureAligner;
 
 class Workbench {
 public:
@@ -23,6 +25,7 @@ public:
     std::vector<std::string> m_segFilePaths;  // one triangle-segmentation file per loaded model
     std::vector<std::string> m_smpFilePaths;  // sample-point files
     std::unique_ptr<CCoSeg> m_coSeg;          // the co-segmentation engine, never null
+    std::unique_ptr<CFeatureAligner> m_featureAligner;  // feature-alignment workspace, never null
 
     // Discards the co-segmentation engine and the feature-alignment workspace,
     // so that later commands start from a fresh engine and an empty aligner.

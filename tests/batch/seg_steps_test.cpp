@@ -96,17 +96,15 @@ TEST(SegStepsEndToEnd, AFolderGoesThroughThePipeline)
     writeText(dir.file("cup.off"), segtest::offText(segtest::cube()));
     writeText(dir.file("cup_12_gt.seg"), "0 0 0 0 1 1 1 1 0 0 0 0\n");
 
-    std::string out;
-    const int status = runBatch(dir,
-                                "open-tri-mesh bunny.off : overseg --patches=3 --boundary-option=Concave --no-all"
-                                " : load-model-with-patch bunny_3.txt : model-names : save-learning-label"
-                                " : ptchidx chair3_3_seg.txt : segidx --save-seg-idx cup_12_gt.seg"
-                                " : load-tri-seg cup_12_gt.seg : save-tri-seg cup_copy.seg",
-                                out);
-    EXPECT_EQ(status, 0) << readText(dir.file("stderr.txt"));
-    EXPECT_NE(out.find("# over-segmentation.\n * Save Over-Seg result...finished!\n# current patches = 3\n"),
+    const auto run = runBatch(dir,
+                              "open-tri-mesh bunny.off : overseg --patches=3 --boundary-option=Concave --no-all"
+                              " : load-model-with-patch bunny_3.txt : model-names : save-learning-label"
+                              " : ptchidx chair3_3_seg.txt : segidx --save-seg-idx cup_12_gt.seg"
+                              " : load-tri-seg cup_12_gt.seg : save-tri-seg cup_copy.seg");
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_NE(run.out.find("# over-segmentation.\n * Save Over-Seg result...finished!\n# current patches = 3\n"),
               std::string::npos)
-        << out;
+        << run.out;
     EXPECT_EQ(readText(dir.file("bunny_3.txt")), "1\n1\n2\n2\n0\n0\n");
     EXPECT_EQ(readText(dir.file("modelnames.txt")), "bunny\t3\n");
     EXPECT_EQ(readText(dir.file("bunny_labels.txt")), "label = 0\n5 6 \nlabel = 1\n1 2 \nlabel = 2\n3 4 \n");
@@ -123,10 +121,10 @@ TEST(SegStepsEndToEnd, WritingOverAModelFailsTheStepAndKeepsTheFile)
     TempDir dir;
     const std::string model = segtest::offText(segtest::cube());
     writeText(dir.file("cup.off"), model);
-    std::string out;
-    EXPECT_EQ(runBatch(dir, "open-tri-mesh cup.off : save-tri-seg cup.off", out), 1);
+    const auto run = runBatch(dir, "open-tri-mesh cup.off : save-tri-seg cup.off");
+    EXPECT_EQ(run.status, 1);
     EXPECT_EQ(readText(dir.file("cup.off")), model);
-    EXPECT_NE(readText(dir.file("stderr.txt")).find("save-tri-seg"), std::string::npos);
+    EXPECT_NE(run.err.find("save-tri-seg"), std::string::npos);
 }
 
 }  // namespace

@@ -218,6 +218,8 @@ const DialogCase kDialogs[] = {
      {"All Support Formats (*.txt)", "Text File Format (*.txt)"}},
     {"pB_ChangeSegIdx", false, OpenMany, "Open Triangular Mesh File",
      {"Seg File Format (*.seg)", "Text File Format (*.txt)", "All Support Formats (*.*)"}},
+    {"pB_LoadFeatureData", false, OpenMany, "Load Feature File", {"All Support Formats (*.txt)"}},
+    {"pB_SaveNewData", false, SaveOne, "Save Data", {"All Support Formats ()"}},
 };
 
 }  // namespace
