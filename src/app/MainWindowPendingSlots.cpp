@@ -1,13 +1,11 @@
 // Panel commands that are not built yet: boundary refinement, result
-// mapping, features and their alignment, axis changes, the rendering and CVT
-// exports. Their buttons are already connected; each slot does nothing until
-// its command arrives and takes its place in a file of its own.
+// mapping, features and their alignment, the rendering and CVT exports.
+// Their buttons are already connected; each slot does nothing until its
+// command arrives and takes its place in a file of its own.
 #include "app/MainWindow.h"
 
 void MainWindow::overseg_map() {}
 void MainWindow::coseg_refine_boundary() {}
-void MainWindow::coseg_changeAxis() {}
-void MainWindow::coseg_changeOrient() {}
 void MainWindow::coseg_calcStdFeature() {}
 void MainWindow::coseg_calcPtchFeature() {}
 void MainWindow::coseg_autoCalcFeature() {}

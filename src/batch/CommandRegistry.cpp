@@ -4,7 +4,7 @@ const std::vector<BatchCommand>& AllBatchCommands()
 {
     static const std::vector<BatchCommand> commands = [] {
         std::vector<BatchCommand> all;
-        for (auto group : {FileSteps, SegSteps, GeodesicSteps}) {
+        for (auto group : {FileSteps, SegSteps, GeodesicSteps, LocalShapeSteps}) {
             std::vector<BatchCommand> steps = group();
             all.insert(all.end(), steps.begin(), steps.end());
         }
