@@ -27,6 +27,8 @@
 #include <QTest>
 #include <QTimer>
 
+#include <algorithm>
+#include <iterator>
 #include <memory>
 
 using namespace guitest;
@@ -437,9 +439,11 @@ private slots:
     }
 
     // Without a model every button that asks for no files returns at once:
-    // no console line, no file, no model.
+    // no file, no model, and no console line, except from the commands that
+    // say in one line why they did nothing.
     void buttonsWithoutAModelDoNothing()
     {
+        const char* const saysWhy[] = {"pB_ChangeAxis", "pB_ChangeOrient"};
         QVERIFY(QDir::setCurrent(dir()));  // cleanup() goes back
         for (const auto& row : kButtonSlots) {
             bool asksForFiles = false;
@@ -450,7 +454,13 @@ private slots:
             StdoutCapture capture;
             clickPanelButton(panel(), button(row.button));
             const QString console = capture.text();
-            QVERIFY2(console.isEmpty(), qPrintable(QString("%1: %2").arg(row.button, console)));
+            const bool explains = std::any_of(std::begin(saysWhy), std::end(saysWhy),
+                                              [&](const char* name) { return qstrcmp(name, row.button) == 0; });
+            if (explains)
+                QVERIFY2(console.startsWith("  $$ ERROR: no model is loaded;") && console.count('\n') == 1,
+                         qPrintable(QString("%1: %2").arg(row.button, console)));
+            else
+                QVERIFY2(console.isEmpty(), qPrintable(QString("%1: %2").arg(row.button, console)));
             QVERIFY2(filesInDir().isEmpty(), row.button);
             QCOMPARE(list().GetModelNum(), 0);
         }
