@@ -157,8 +157,7 @@ std::vector<int> CConformalFactor::componentRepresentatives() const
     return representatives;
 }
 
-bool CConformalFactor::solveWithFixedVertices(const CSparseMatrix& laplacian, const std::vector<double>& b,
-                                              std::vector<double>& phi, int& status) const
+CSparseMatrix CConformalFactor::fixedVertexSystem(const CSparseMatrix& laplacian, std::vector<double>& b) const
 {
     const int n = laplacian.m_nRows;
     std::vector<char> fixed(static_cast<std::size_t>(n), 0);
@@ -166,21 +165,19 @@ bool CConformalFactor::solveWithFixedVertices(const CSparseMatrix& laplacian, co
         if (r < n)
             fixed[r] = 1;
 
-    // Row r of a fixed vertex becomes phi_r = 0; its column drops out of the
-    // other rows, since it multiplies 0. The matrix stays as symmetric as
-    // the Laplacian was.
+    // Dropping the fixed columns is exact, since they multiply 0, and keeps
+    // the matrix as symmetric as the Laplacian was.
     CSparseMatrix a;
     a.m_nRows = a.m_nCols = n;
     a.m_rowPtr.reserve(static_cast<std::size_t>(n) + 1);
     a.m_colIdx.reserve(laplacian.m_colIdx.size());
     a.m_values.reserve(laplacian.m_values.size());
     a.m_rowPtr.push_back(0);
-    std::vector<double> rhs(b);
     for (int i = 0; i < n; ++i) {
         if (fixed[i]) {
             a.m_colIdx.push_back(i);
             a.m_values.push_back(1.0);
-            rhs[i] = 0.0;
+            b[i] = 0.0;
         } else {
             for (int e = laplacian.m_rowPtr[i]; e < laplacian.m_rowPtr[i + 1]; ++e)
                 if (!fixed[laplacian.m_colIdx[e]]) {
@@ -190,7 +187,15 @@ bool CConformalFactor::solveWithFixedVertices(const CSparseMatrix& laplacian, co
         }
         a.m_rowPtr.push_back(static_cast<int>(a.m_colIdx.size()));
     }
-    phi.assign(static_cast<std::size_t>(n), 0.0);
+    return a;
+}
+
+bool CConformalFactor::solveWithFixedVertices(const CSparseMatrix& laplacian, const std::vector<double>& b,
+                                              std::vector<double>& phi, int& status) const
+{
+    std::vector<double> rhs(b);
+    const CSparseMatrix a = fixedVertexSystem(laplacian, rhs);
+    phi.assign(static_cast<std::size_t>(laplacian.m_nRows), 0.0);
     return solveSparseSystem(a, rhs.data(), phi.data(), 1, &status);
 }
 

@@ -39,6 +39,11 @@ public:
     // The cotangent Laplacian: (i, l) = half the sum of the cotangents at
     // the neighbours before and after l around i; (i, i) = minus the row sum.
     CSparseMatrix cotangentMatrix() const;
+    // The system with phi = 0 at one vertex per connected component: the
+    // vertex's row becomes phi_r = 0 (b_r set to 0) and its column leaves
+    // the other rows. Nonsingular where the Laplacian has only the
+    // constants in its null space.
+    CSparseMatrix fixedVertexSystem(const CSparseMatrix& laplacian, std::vector<double>& b) const;
     // Solves L phi = b with one vertex per connected component fixed at 0.
     // False when the solver fails; `status` receives its status code.
     bool solveWithFixedVertices(const CSparseMatrix& laplacian, const std::vector<double>& b,
