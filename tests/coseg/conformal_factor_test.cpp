@@ -12,9 +12,14 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
+#include <cstdlib>
 #include <functional>
 #include <numeric>
 #include <string>
+
+#include <sys/resource.h>
+#include <unistd.h>
 
 namespace {
 
@@ -160,4 +165,55 @@ TEST(ConformalFactorFeature, UnsolvableSystemWritesNoValues)
     EXPECT_EQ(captured([&] { EXPECT_EQ(factor.computeFactor(), 0); }), "\nERROR during numerical factorization: 1");
     EXPECT_EQ(factor.outcome(), CConformalFactor::Outcome::SolveFailed);
     EXPECT_EQ(factor.m_phi, std::vector<double>(4, 0.0));
+}
+
+namespace {
+
+// Address space in use by this process, in bytes (VmSize).
+std::size_t addressSpaceInUse()
+{
+    std::FILE* status = std::fopen("/proc/self/status", "r");
+    if (!status)
+        return 0;
+    char line[256];
+    unsigned long long kb = 0;
+    while (std::fgets(line, sizeof line, status))
+        if (std::sscanf(line, "VmSize: %llu kB", &kb) == 1)
+            break;
+    std::fclose(status);
+    return static_cast<std::size_t>(kb) * 1024;
+}
+
+}  // namespace
+
+// Computes the conformal factor of a model of about 45k vertices with the
+// address space limited to a little more than the mesh takes, then exits:
+// 0 when the command failed without values, as it must.
+[[noreturn]] void conformalFactorWithoutMemory()
+{
+    Tri::CTriMesh mesh;
+    segtest::build(mesh, shapetest::ellipsoid(150, 300));
+    mesh.m_filePath = "big.off";
+    const std::size_t used = addressSpaceInUse();
+    if (used == 0)
+        std::_Exit(3);
+    rlimit limit;
+    limit.rlim_cur = limit.rlim_max = used + (8u << 20);
+    if (setrlimit(RLIMIT_AS, &limit) != 0)
+        std::_Exit(4);
+    dup2(2, 1);  // the console lines to where the test reads them
+    CCoSeg coSeg;
+    std::vector<float> values;
+    const int ok = coSeg.calcFeatureCG(&mesh, values);
+    std::fflush(stdout);
+    std::_Exit(ok == 0 && values.empty() ? 0 : 1);
+}
+
+// A model whose system does not fit in the memory the process may have is
+// reported and gets no values.
+TEST(ConformalFactorFeatureDeathTest, RunningOutOfMemoryIsReported)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(conformalFactorWithoutMemory(), ::testing::ExitedWithCode(0),
+                "not enough memory for the conformal factor of big.off");
 }
