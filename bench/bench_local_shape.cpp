@@ -29,6 +29,7 @@
 #include <chrono>
 #include <cmath>
 #include <cstdio>
+#include <ctime>
 #include <filesystem>
 #include <limits>
 #include <map>
@@ -83,6 +84,13 @@ std::string meshWithAtLeast(const std::vector<std::string>& names, int minVertic
     return made;
 }
 
+double cpuSeconds(std::clock_t since)
+{
+    return static_cast<double>(std::clock() - since) / CLOCKS_PER_SEC;
+}
+
+// Wall-clock seconds of each phase, and processor seconds (all threads) as
+// "<phase> cpu": on a shared machine the latter are the steadier figure.
 std::map<std::string, double> g_seconds;
 std::map<std::string, std::string> g_notes;
 
@@ -207,17 +215,21 @@ void BM_ConformalFactor_Plexo(benchmark::State& state)
             d.fixed[r] = 1;
 
         t0 = std::chrono::steady_clock::now();
+        std::clock_t c0 = std::clock();
         CDirectSolver solver(d.system);
         if (!solver.factorize()) {
             state.SkipWithError("factorisation failed");
             return;
         }
         g_seconds["cg factorisation"] = seconds(t0);
+        g_seconds["cg factorisation cpu"] = cpuSeconds(c0);
 
         t0 = std::chrono::steady_clock::now();
+        c0 = std::clock();
         d.phiUmfpack.assign(d.rhs.size(), 0.0);
         solver.solve(d.rhs.data(), d.phiUmfpack.data());
         g_seconds["cg solve"] = seconds(t0);
+        g_seconds["cg solve cpu"] = cpuSeconds(c0);
 
         // The whole feature as the command runs it (normalisation and
         // triangle means included).
@@ -277,17 +289,21 @@ void BM_ConformalFactor_CHOLMOD(benchmark::State& state)
 
     for (auto _ : state) {
         auto t0 = std::chrono::steady_clock::now();
+        std::clock_t c0 = std::clock();
         cholmod_factor* l = cholmod_analyze(a, &common);
         cholmod_factorize(a, l, &common);
         g_seconds["cholmod factorisation"] = seconds(t0);
+        g_seconds["cholmod factorisation cpu"] = cpuSeconds(c0);
         if (common.status != CHOLMOD_OK) {
             state.SkipWithError("CHOLMOD could not factorise");
             cholmod_free_factor(&l, &common);
             break;
         }
         t0 = std::chrono::steady_clock::now();
+        c0 = std::clock();
         cholmod_dense* x = cholmod_solve(CHOLMOD_A, l, b, &common);
         g_seconds["cholmod solve"] = seconds(t0);
+        g_seconds["cholmod solve cpu"] = cpuSeconds(c0);
         const auto* xx = static_cast<const double*>(x->x);
         d.phiCholmod.assign(xx, xx + n);
         cholmod_free_dense(&x, &common);
@@ -326,14 +342,19 @@ int main(int argc, char** argv)
         }
         const double ours = g_seconds["cg factorisation"] + g_seconds["cg solve"];
         const double theirs = g_seconds["cholmod factorisation"] + g_seconds["cholmod solve"];
-        std::printf("Conformal factor (%s): assembly %.3f s, UMFPACK factorisation %.3f s, solve %.3f s "
-                    "(feature in all %.3f s, %s)\n",
+        const double oursCpu = g_seconds["cg factorisation cpu"] + g_seconds["cg solve cpu"];
+        const double theirsCpu = g_seconds["cholmod factorisation cpu"] + g_seconds["cholmod solve cpu"];
+        std::printf("Conformal factor (%s): assembly %.3f s, UMFPACK factorisation %.3f s (%.3f s cpu), "
+                    "solve %.3f s (%.3f s cpu); the whole feature %.3f s, %s\n",
                     g_notes["cg"].c_str(), g_seconds["cg assembly"], g_seconds["cg factorisation"],
-                    g_seconds["cg solve"], g_seconds["cg feature"], g_notes["cg values"].c_str());
-        std::printf("  CHOLMOD factorisation %.3f s, solve %.3f s; factorisation + solve %.2fx CHOLMOD's, "
-                    "with assembly %.2fx; largest difference of the solutions %.3g (of %.3g)\n",
-                    g_seconds["cholmod factorisation"], g_seconds["cholmod solve"], ours / theirs,
-                    (ours + g_seconds["cg assembly"]) / theirs, worst, scale);
+                    g_seconds["cg factorisation cpu"], g_seconds["cg solve"], g_seconds["cg solve cpu"],
+                    g_seconds["cg feature"], g_notes["cg values"].c_str());
+        std::printf("  CHOLMOD factorisation %.3f s (%.3f s cpu), solve %.3f s (%.3f s cpu)\n",
+                    g_seconds["cholmod factorisation"], g_seconds["cholmod factorisation cpu"],
+                    g_seconds["cholmod solve"], g_seconds["cholmod solve cpu"]);
+        std::printf("  factorisation + solve: %.2fx CHOLMOD's wall-clock time, %.2fx its cpu time; with assembly "
+                    "%.2fx; largest difference of the solutions %.3g (of %.3g)\n",
+                    ours / theirs, oursCpu / theirsCpu, (ours + g_seconds["cg assembly"]) / theirs, worst, scale);
     }
     benchmark::Shutdown();
     return 0;

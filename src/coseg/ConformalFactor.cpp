@@ -106,9 +106,15 @@ CSparseMatrix CConformalFactor::cotangentMatrix() const
             diagonal -= w;
         }
         // Columns in increasing order; a neighbour named twice keeps its
-        // last weight, as a column-to-value map would.
-        std::stable_sort(row.begin(), row.end(),
-                         [](const auto& x, const auto& y) { return x.first < y.first; });
+        // last weight, as a column-to-value map would. Rows are short: an
+        // insertion sort (stable, no allocation) is the quickest.
+        for (std::size_t e = 1; e < row.size(); ++e) {
+            const std::pair<int, double> entry = row[e];
+            std::size_t at = e;
+            for (; at > 0 && row[at - 1].first > entry.first; --at)
+                row[at] = row[at - 1];
+            row[at] = entry;
+        }
         bool diagonalPlaced = false;
         for (std::size_t e = 0; e < row.size(); ++e) {
             if (e + 1 < row.size() && row[e + 1].first == row[e].first)
