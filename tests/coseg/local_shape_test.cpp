@@ -294,3 +294,19 @@ TEST(LocalShapeEdits, ReverseAxisTwiceRestoresAndChangeOrientTwiceRestores)
         for (int k = 0; k < 3; ++k)
             EXPECT_EQ(mesh.m_pTriangles[t].m_vIdx[k], tris[t][k]);
 }
+
+TEST(LocalShapeUR, AMeshTheGeodesicEngineRefusesGivesNoValues)
+{
+    // Three triangles on one side: not a surface the distances are defined on.
+    segtest::MeshShape fin{{{0, 0, 0}, {1, 0, 0}, {0, 1, 0}, {0, -1, 0}, {0, 0, 1}},
+                           {{0, 1, 2}, {0, 1, 3}, {0, 1, 4}}};
+    Tri::CTriMesh mesh;
+    segtest::build(mesh, fin);
+    mesh.m_filePath = "fin.off";
+    CCoSeg coSeg;
+    std::vector<float> values;
+    const std::string out = captured([&] { EXPECT_EQ(coSeg.calcFeatureUR(&mesh, 1, values), 0); });
+    EXPECT_NE(out.find("  $$ ERROR: no geodesic distances on fin.off; no up-right values!\n"), std::string::npos)
+        << out;
+    EXPECT_TRUE(values.empty());
+}
