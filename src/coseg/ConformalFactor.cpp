@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <new>
 #include <numeric>
 #include <utility>
@@ -85,6 +86,9 @@ CSparseMatrix CConformalFactor::cotangentMatrix() const
     std::size_t total = 0;
     for (int i = 0; i < mesh.m_nVertices; ++i)
         total += static_cast<std::size_t>(mesh.m_pVertices[i].m_nNeighbors) + 1;
+    // Row offsets are ints: a system beyond them cannot be held either.
+    if (total > static_cast<std::size_t>(std::numeric_limits<int>::max()))
+        throw std::bad_alloc();
     a.m_colIdx.reserve(total);
     a.m_values.reserve(total);
     a.m_rowPtr.reserve(static_cast<std::size_t>(mesh.m_nVertices) + 1);

@@ -38,6 +38,7 @@ public:
     std::vector<double> rightHandSide(const std::vector<double>& defects) const;
     // The cotangent Laplacian: (i, l) = half the sum of the cotangents at
     // the neighbours before and after l around i; (i, i) = minus the row sum.
+    // Throws std::bad_alloc when it does not fit in memory.
     CSparseMatrix cotangentMatrix() const;
     // The system with phi = 0 at one vertex per connected component: the
     // vertex's row becomes phi_r = 0 (b_r set to 0) and its column leaves
