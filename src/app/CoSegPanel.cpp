@@ -7,6 +7,7 @@
 #include "workbench/OverSegCommands.h"
 #include "workbench/SegBatchCommands.h"
 #include "workbench/SegFileCommands.h"
+#include "workbench/LocalShapeCommands.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -322,11 +323,20 @@ QWidget* CoSegPanel::buildOthersTab()
     pB_ModelNames = button("pB_ModelNames", tr("Model Names"));
     pB_ModelNames->setSizePolicy(QSizePolicy::Minimum, QSizePolicy::Preferred);  // as tall as its block
 
-    cB_ChangeAxis = checkBox("cB_ChangeAxis", tr("Change Axis"));
-    cB_ChangeAxisFrom = comboBox("cB_ChangeAxisFrom", {QStringLiteral("X"), QStringLiteral("Y"), QStringLiteral("Z")});
-    cB_ChangeAxisTo = comboBox("cB_ChangeAxisTo", {QStringLiteral("Y"), QStringLiteral("Z"), QStringLiteral("X")});
-    cB_ChangeDir = checkBox("cB_ChangeDir", tr("Change Direction"));
-    cB_ChangeDirAxis = comboBox("cB_ChangeDirAxis", {QStringLiteral("Y"), QStringLiteral("Z"), QStringLiteral("X")});
+    const ChangeAxisOptions axisDefaults;
+    auto selectAxis = [](QComboBox* box, Axis axis) {
+        box->setCurrentIndex(box->findText(QString::fromLatin1(AxisName(axis))));
+        return box;
+    };
+    cB_ChangeAxis = checkBox("cB_ChangeAxis", tr("Change Axis"), axisDefaults.changeAxis);
+    cB_ChangeAxisFrom = selectAxis(
+        comboBox("cB_ChangeAxisFrom", {QStringLiteral("X"), QStringLiteral("Y"), QStringLiteral("Z")}), axisDefaults.from);
+    cB_ChangeAxisTo = selectAxis(
+        comboBox("cB_ChangeAxisTo", {QStringLiteral("Y"), QStringLiteral("Z"), QStringLiteral("X")}), axisDefaults.to);
+    cB_ChangeDir = checkBox("cB_ChangeDir", tr("Change Direction"), axisDefaults.changeDirection);
+    cB_ChangeDirAxis =
+        selectAxis(comboBox("cB_ChangeDirAxis", {QStringLiteral("Y"), QStringLiteral("Z"), QStringLiteral("X")}),
+                   axisDefaults.directionAxis);
     pB_ChangeOrient = button("pB_ChangeOrient", tr("Change Orient"));
     pB_ChangeAxis = button("pB_ChangeAxis", tr("Change Axis"));
 

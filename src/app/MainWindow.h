@@ -145,10 +145,14 @@ public slots:
     void cvt_load_smp_pts();
     void cvt_save_file_for_cvt();
 
-    // Panel commands still to come (MainWindowPendingSlots.cpp).
+    // Boundary refinement (MainWindowRefineSlots.cpp).
     void coseg_refine_boundary();
+
+    // Axis and orientation changes (MainWindowLocalShapeSlots.cpp).
     void coseg_changeAxis();
     void coseg_changeOrient();
+
+    // The "Features" tab (MainWindowFeatureSlots.cpp).
     void coseg_calcStdFeature();
     void coseg_calcPtchFeature();
     void coseg_autoCalcFeature();

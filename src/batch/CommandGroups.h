@@ -3,13 +3,11 @@
 
 #include "batch/BatchCommand.h"
 
-std::vector<BatchCommand> FileSteps();  // File and View > Navigate commands
-std::vector<BatchCommand> SegSteps();   // over-segmentation and segmentation files
-std::vector<BatchCommand> GeodesicSteps();  // geodesic distances (batch only)
-<<<<<<< HEAD
-std::vector<BatchCommand> RefineSteps();    // boundary refinement by graph cut
-std::vector<BatchCommand> ExportSteps();    // result mapping, rendering and CVT exports
-std::vector<BatchCommand> FeatureSteps();   // the "Features" tab
-=======
-std::vector<BatchCommand> AlignSteps();     // feature alignment
->>>>>>> issue-15
+std::vector<BatchCommand> FileSteps();        // File and View > Navigate commands
+std::vector<BatchCommand> SegSteps();         // over-segmentation and segmentation files
+std::vector<BatchCommand> RefineSteps();      // boundary refinement by graph cut
+std::vector<BatchCommand> FeatureSteps();     // the "Features" tab
+std::vector<BatchCommand> LocalShapeSteps();  // axis and orientation changes
+std::vector<BatchCommand> AlignSteps();       // feature alignment
+std::vector<BatchCommand> ExportSteps();      // result mapping, rendering and CVT exports
+std::vector<BatchCommand> GeodesicSteps();    // geodesic distances (batch only)

@@ -170,6 +170,42 @@ public:
     // Bound for value files whose expected length is not known: far more
     // than any model this program can load has triangles.
     static constexpr std::size_t kMaxFeatureValues = std::size_t(1) << 27;
+
+    // ---- Local shape: LPS, up-right, axis edits (CoSegLocalShape.cpp) ----
+    // and the conformal factor (CoSegConformalFactor.cpp).
+
+    // Prints "  * Feature Matrix: LPS - Linear Planar Sphere" and runs
+    // calcFeatureLPS; without patch information prints the error and
+    // returns 0.
+    int calcFeatureMatrix_LPS(Tri::CTriMesh* mesh, std::vector<std::vector<float>>& matrix);
+    // One row (linear, planar, spherical) per patch from the eigenvalues
+    // l1 >= l2 >= l3 of the scatter of the patch's triangle centres:
+    // ((l1 - l2)/S, 2 (l2 - l3)/S, 3 l3/S), S = l1 + l2 + l3, entries below
+    // 1e-6 set to 0. A patch of fewer than two triangles, or whose centres
+    // all coincide (S = 0), gets (0, 0, 0). Returns 0 (no rows, a message)
+    // without patch information or with a label outside the patches.
+    int calcFeatureLPS(Tri::CTriMesh* mesh, std::vector<std::vector<float>>& matrix);
+    // Up-right value per triangle, in [0, 1]: the mean over its corners of
+    // the geodesic (Dijkstra) distance to the nearest base vertex (lowest
+    // 5 % of the extent along `axis`, 0 x, 1 y, 2 z), min-max normalised.
+    // A vertex no base vertex reaches keeps 100000; triangles with such a
+    // corner take the top value 1 and the others are normalised over the
+    // reached ones alone. Returns 0 (a message) for a bad axis or a mesh
+    // the geodesic engine refuses.
+    int calcFeatureUR(Tri::CTriMesh* mesh, int axis, std::vector<float>& values);
+    // Swaps coordinates `from` and `to` of every vertex position; negates
+    // coordinate `axis` of every vertex position; swaps corners 1 and 2 of
+    // every triangle. Normals, box, centres, edges and neighbour lists keep
+    // their values (a later load rebuilds them). Axes outside 0..2 change
+    // nothing.
+    void changeAxis(Tri::CTriMesh* mesh, int from, int to);
+    void reverseAxis(Tri::CTriMesh* mesh, int axis);
+    void changeOrient(Tri::CTriMesh* mesh);
+    // Per-triangle conformal factor (mean of the corners' normalised phi,
+    // see ConformalFactor.h). Returns 0, with a message naming the model,
+    // when the system cannot be solved or memory runs out; `values` is then
+    // left empty.
+    int calcFeatureCG(Tri::CTriMesh* mesh, std::vector<float>& values);
 };
 
 // True when every label of the mesh lies in 0..count-1; otherwise prints

@@ -211,6 +211,28 @@ int CGeodesicDist::BuildGeoDistMatrix(const std::vector<int>& sources,
     return 0;
 }
 
+int CGeodesicDist::BuildNearestSourceDistances(const std::vector<int>& sources, std::vector<double>& out)
+{
+    if (!Ready() || !CheckIndices(sources))
+        return -1;
+    const std::vector<GeoVertex>& vertices = m_pGeoMesh->Vertices();
+    try {
+        std::vector<GeoPoint> seeds;
+        seeds.reserve(sources.size());
+        for (int s : sources)
+            seeds.emplace_back(&vertices[s]);
+        std::vector<double> distances(vertices.size(), kInfinity);
+        m_pAlgorithm->RunPropagation(seeds, kInfinity, nullptr);
+        for (size_t k = 0; k < vertices.size(); ++k)
+            distances[k] = DistanceTo(*m_pAlgorithm, vertices[k]);
+        out.swap(distances);
+    } catch (const std::bad_alloc&) {
+        std::printf("  * BuildGeoDistMatrix: out of memory!\n");
+        return -1;
+    }
+    return 0;
+}
+
 int CGeodesicDist::BuildGeoDistMatrix(std::vector<std::vector<float>>& out)
 {
     if (!Ready())

@@ -62,6 +62,13 @@ public:
     using PairwiseRow = std::function<void(std::size_t j, const double* distances, std::size_t n)>;
     int ForEachPairwiseRow(const std::vector<int>& points, const PairwiseRow& row);
 
+    // Nearest-source distances: out[k] = distance from vertex k to the
+    // nearest of `sources` (1e100 when none reaches it). One propagation
+    // seeded by all sources at distance 0 gives the per-vertex minimum over
+    // the rows of form 1 for the same sources, exactly, at the cost of one
+    // row. Returns -1 (output untouched) like the forms above.
+    int BuildNearestSourceDistances(const std::vector<int>& sources, std::vector<double>& out);
+
     // Number of worker threads for the rows (0 = one per core). Results are
     // the same for every count.
     void SetThreadCount(unsigned n) { m_threadCount = n; }

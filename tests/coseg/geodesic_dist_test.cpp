@@ -313,3 +313,48 @@ TEST(GeodesicDist, PairwiseRowsEqualThePairwiseMatrix)
             EXPECT_EQ(order[j], j);
     }
 }
+
+TEST(GeodesicDist, NearestSourceDistancesEqualTheMinimaOverSingleSourceRows)
+{
+    for (const FlatMesh& m : {geofix::square(6, 0.3, 4), geofix::square(5)}) {
+        Loaded l(m);
+        CGeodesicDist gd(&l.mesh);
+        gd.SetAlgorithmType(1);
+        ASSERT_EQ(gd.Init(), 0);
+        const std::vector<int> sources{0, 3, 17, 20};
+        std::vector<std::vector<double>> rows;
+        ASSERT_EQ(gd.BuildGeoDistMatrix(sources, rows), 0);
+        std::vector<double> nearest;
+        ASSERT_EQ(gd.BuildNearestSourceDistances(sources, nearest), 0);
+        ASSERT_EQ(nearest.size(), l.flat.vertexCount());
+        for (size_t k = 0; k < nearest.size(); ++k) {
+            double literal = 1e100;
+            for (const auto& row : rows)
+                literal = std::min(literal, row[k]);
+            EXPECT_EQ(nearest[k], literal) << k;
+        }
+        for (int s : sources)
+            EXPECT_EQ(nearest[s], 0.0);
+    }
+}
+
+TEST(GeodesicDist, NearestSourceDistancesLeaveOtherComponentsUnreached)
+{
+    FlatMesh m = geofix::square(2);
+    const unsigned a = m.add(5, 5, 0), b = m.add(6, 5, 0), c = m.add(5, 6, 0);
+    m.face(a, b, c);
+    Loaded l(m);
+    CGeodesicDist gd(&l.mesh);
+    gd.SetAlgorithmType(1);
+    ASSERT_EQ(gd.Init(), 0);
+    std::vector<double> nearest{42.0};
+    EXPECT_EQ(captured([&] { EXPECT_EQ(gd.BuildNearestSourceDistances({99}, nearest), -1); }),
+              "  * BuildGeoDistMatrix: vertex index 99 out of range!\n");
+    EXPECT_EQ(nearest, std::vector<double>{42.0});
+    ASSERT_EQ(gd.BuildNearestSourceDistances({0}, nearest), 0);
+    EXPECT_EQ(nearest[0], 0.0);
+    EXPECT_GT(nearest[8], 0.0);
+    EXPECT_LT(nearest[8], 1e100);
+    EXPECT_EQ(nearest[a], 1e100);
+    EXPECT_EQ(nearest[c], 1e100);
+}
