@@ -15,7 +15,7 @@
 
 #include "coseg/GeodesicFeatures.h"
 #include "geometry/TriMesh.h"
-#include "numerics/GeodesicDist.h"
+#include "coseg/GeodesicDist.h"
 
 #include "BigMesh.h"
 #include "LiteralGeoFeatures.h"

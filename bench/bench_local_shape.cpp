@@ -19,7 +19,7 @@
 #include "coseg/ConformalFactor.h"
 #include "geometry/TriMesh.h"
 #include "numerics/DirectSolver.h"
-#include "numerics/GeodesicDist.h"
+#include "coseg/GeodesicDist.h"
 
 #include <benchmark/benchmark.h>
 

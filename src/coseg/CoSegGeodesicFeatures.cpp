@@ -5,7 +5,7 @@
 #include "coseg/GeodesicFeatures.h"
 #include "geometry/TriMesh.h"
 #include "io/PathUtil.h"
-#include "numerics/GeodesicDist.h"
+#include "coseg/GeodesicDist.h"
 
 #include <chrono>
 #include <cstdio>

@@ -5,7 +5,7 @@
 #include "coseg/CoSeg.h"
 
 #include "geometry/TriMesh.h"
-#include "numerics/GeodesicDist.h"
+#include "coseg/GeodesicDist.h"
 #include "numerics/SymmetricEigen3.h"
 
 #include <cmath>

@@ -9,7 +9,7 @@
 // phi = 0 at the lowest-indexed vertex of every component; the min-max
 // normalisation removes that constant again.
 
-#include "geometry/Vector3.h"
+#include "base/Vector3.h"
 #include "numerics/SparseMatrix.h"
 
 #include <vector>

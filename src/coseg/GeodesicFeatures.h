@@ -9,7 +9,7 @@
 // results do not depend on the thread that computes them, so every thread
 // count gives the same values.
 
-#include "geometry/Vector3.h"
+#include "base/Vector3.h"
 
 #include <array>
 #include <cstddef>

@@ -76,6 +76,33 @@ void calcPtchHistogram(Workbench& wb, const HistogramFeature& feature, int k, Se
     }
 }
 
+// Linear, planar and spherical shape of every patch: three values per row,
+// no input file and no bin count.
+void calcPtchLPS(Workbench& wb, SegCommandResult& result)
+{
+    if (!wb.m_modelList.HasCurrentModel())
+        return;
+    const int dim = 3;
+    std::printf(" # coseg: Calculate patch LPS(#Dim = %d)\n", dim);
+    std::fflush(stdout);
+    for (Tri::CTriMesh* mesh : FeatureSupport::ValidMeshes(wb)) {
+        PrintTitle(*mesh);
+        std::vector<std::vector<float>> matrix;
+        if (!wb.m_coSeg->calcFeatureMatrix_LPS(mesh, matrix)) {
+            result.fail(mesh->m_fileName + ": no LPS rows");
+            continue;
+        }
+        const std::string output =
+            BaseName(*mesh) + "_" + std::to_string(mesh->m_nPatches) + "_lps_" + std::to_string(dim) + ".txt";
+        if (OutputGuard::Refuse(wb, output)) {
+            result.fail(output + " not overwritten");
+            continue;
+        }
+        if (!CCoSeg::saveFeatureMatrix(matrix, output))
+            result.fail("could not write " + output);
+    }
+}
+
 // The valid meshes that have patches; the others are named and noted.
 std::vector<Tri::CTriMesh*> meshesWithPatches(Workbench& wb, SegCommandResult& result)
 {
@@ -149,11 +176,8 @@ SegCommandResult cmdCalcPtchFeature(Workbench& wb, const CalcPtchFeatureOptions&
     if (any && FeatureSupport::HaveMeshes(wb, result)) {
         if (options.sdf)
             calcPtchHistogram(wb, kSdf, k, result);
-        if (options.lps) {
-            // LPS: calcPtchLPS over CCoSeg::calcFeatureMatrix_LPS of the
-            // local-shape features goes here; until it exists the box only
-            // shows its state.
-        }
+        if (options.lps)
+            calcPtchLPS(wb, result);
         if (options.gcurv)
             calcPtchHistogram(wb, kGCurv, k, result);
         if (options.agd)

@@ -1,6 +1,7 @@
 // The "Std. Feature" group: per-triangle AGD and shape context for every
 // model, and the dispatch to the conformal-factor and up-right commands.
 #include "workbench/FeatureCommands.h"
+#include "workbench/LocalShapeCommands.h"
 
 #include "coseg/CoSeg.h"
 #include "geometry/TriMesh.h"
@@ -148,15 +149,10 @@ SegCommandResult cmdCalcStdFeature(Workbench& wb, const CalcStdFeatureOptions& o
             calcStdSC(wb, result);
         else if (options.agd && options.sc)
             calcStdAGDAndSC(wb, result);
-        if (options.cg) {
-            // Conformal factor: calcStdCG(wb, result) of the local-shape
-            // commands goes here; until it exists the box only shows its state.
-        }
-        if (options.ur) {
-            // Up-right value: calcStdUR(wb, UpRightAxisIndex(options.urAxis),
-            // result) of the local-shape commands goes here; until it exists
-            // the box only shows its state.
-        }
+        if (options.cg)
+            calcStdCG(wb, result);
+        if (options.ur)
+            calcStdUR(wb, UpRightAxisIndex(options.urAxis), result);
     }
     SegSupport::Print(" # calculation is finished!\n\n");
     return result;

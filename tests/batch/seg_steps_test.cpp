@@ -78,13 +78,6 @@ TEST(SegStepParsing, BoundaryOptionTakesOnlyTheComboItems)
     EXPECT_NE(error.find("Both"), std::string::npos);
 }
 
-// Exit status of plexo-batch run in `dir`; *out gets what it printed.
-int runBatch(const TempDir& dir, const std::string& args, std::string& out)
-{
-    const testsupport::BatchRun run = testsupport::runBatch(dir, args);
-    out = run.out;
-    return run.status;
-}
 
 TEST(SegStepsEndToEnd, AFolderGoesThroughThePipeline)
 {

@@ -5,7 +5,7 @@
 // memory check that skips a model instead of dying.
 #include "coseg/CoSeg.h"
 #include "coseg/GeodesicFeatures.h"
-#include "numerics/GeodesicDist.h"
+#include "coseg/GeodesicDist.h"
 #include "overseg/SegTestMeshes.h"
 #include "support/TempFiles.h"
 

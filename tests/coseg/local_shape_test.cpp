@@ -6,7 +6,7 @@
 #include "coseg/CoSeg.h"
 #include "coseg/ShapeMeshes.h"
 #include "geometry/TriMesh.h"
-#include "numerics/GeodesicDist.h"
+#include "coseg/GeodesicDist.h"
 
 #include <gtest/gtest.h>
 

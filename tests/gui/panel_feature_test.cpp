@@ -4,7 +4,7 @@
 // on the model (and a file of the wrong length changes nothing).
 #include "app/CoSegPanel.h"
 #include "app/MainWindow.h"
-#include "geometry/DrawHelpers.h"
+#include "render/DrawHelpers.h"
 #include "geometry/TriMesh.h"
 #include "gui/support/GuiTestSupport.h"
 #include "gui/support/PanelTestSupport.h"

@@ -94,6 +94,33 @@ TEST_F(FeatureCommand, NothingToWorkOnFailsWithOneLine)
     EXPECT_FALSE(cmdLoadTriFeature(wb, {}, dir.file("x.txt")).ok);
 }
 
+// The CG and UR boxes start the conformal-factor and up-right commands, in
+// that order after AGD/SC, for every model.
+TEST_F(FeatureCommand, StandardCgAndUrWriteTheirValueFiles)
+{
+    load(writeModel("cube.off", segtest::cube()));
+    load(writeModel("strip.off", bumpyStrip(5)));
+    CalcStdFeatureOptions options;
+    options.cg = options.ur = true;
+    options.urAxis = UpRightAxis::Z;
+    SegCommandResult result;
+    const std::string out = withoutSummaries(console([&] { result = cmdCalcStdFeature(wb, options); }));
+    EXPECT_TRUE(result.ok) << result.note;
+    const std::size_t cg = out.find(" # coseg: Calculate Std. CG\n");
+    const std::size_t ur = out.find(" # coseg: Calculate standard UR(NOT perfect)...\n");
+    ASSERT_NE(cg, std::string::npos) << out;
+    ASSERT_NE(ur, std::string::npos) << out;
+    EXPECT_LT(cg, ur);
+    for (const char* name : {"cube.cg.txt", "cube.ur.txt", "strip.cg.txt", "strip.ur.txt"}) {
+        ASSERT_TRUE(exists(name)) << name;
+        std::istringstream values(read(name));
+        int count = 0;
+        for (float v; values >> v; ++count)
+            EXPECT_TRUE(v >= 0.0f && v <= 1.0f) << name << ": " << v;
+        EXPECT_EQ(count, std::string(name).rfind("cube", 0) == 0 ? 12 : 10) << name;
+    }
+}
+
 TEST_F(FeatureCommand, StandardAgdAndScForEveryModelFromOneMatrix)
 {
     load(writeModel("cube.off", segtest::cube()));
@@ -179,12 +206,14 @@ TEST_F(FeatureCommand, EveryPatchFileFromTheValueFilesBesideTheModels)
     for (const char* name : {"strip_3_logsdf_100.txt", "strip_3_curv_100.txt", "strip_3_logagd_100.txt",
                              "strip_3_cg_100.txt", "strip_3_ur_100.txt", "strip_3.pc", "strip_3.mr"})
         EXPECT_TRUE(exists(name)) << name;
-    EXPECT_FALSE(exists("strip_3_lps_3.txt"));  // LPS comes with the local-shape features
+    EXPECT_TRUE(exists("strip_3_lps_3.txt"));
     // The headers in the sub-command order, SDF with its value count.
     std::vector<std::string> order = {
         "   SDF = 2, LPS = 2, GCuvr = 2, AGD = 2, SC = 2, CG = 2, UR = 2, Graph = 2, MinimalRule = 2\n",
         " # coseg: Calculate patch SDF(#Dim = 100, with log-normalization)\n  - current model title = strip\n"
         "  * Load features ... finished!\n12\n  * Feature Matrix: SDF - Shape Diameter Function\n",
+        " # coseg: Calculate patch LPS(#Dim = 3)\n  - current model title = strip\n"
+        "  * Feature Matrix: LPS - Linear Planar Sphere\n",
         " # coseg: Calculate patch Gaussian Curvature(#Dim = 100)\n",
         "  * Feature Matrix: AGD - Average Geodesic Distance\n",
         " # coseg: Calculate patch CG(#Dim = 100)\n", " # coseg: Calculate patch Up-Right(#Dim = 100)\n",

@@ -160,7 +160,7 @@ TEST_F(LocalShapeCommands, EveryLaterCommandWorksAfterChangeOrient)
     EXPECT_TRUE(mesh.IsValid());
 
     OverSegOptions overSeg;
-    overSeg.numPatches = "6";
+    overSeg.numPatches = 6;
     console([&] { EXPECT_TRUE(cmdOverSegCompute(wb, overSeg).ok); });
     mesh.m_nPatches = 0;  // as loading the patch file would set it
     for (int t = 0; t < mesh.m_nTriangles; ++t)
