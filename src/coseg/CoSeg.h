@@ -23,23 +23,26 @@ public:
     void clearPatchIdx(Tri::CTriMesh* mesh);
     // Over-segmentation file: one patch index per triangle. On success the
     // labels take the values, m_nPatches = largest + 1, switch 7 goes on.
-    // A file of another length, or with a negative index, changes nothing.
+    // A file of another length, with a negative index or one beyond
+    // LabelFile::LargestAllowedLabel changes nothing; the console says why.
     bool loadOverSeg(Tri::CTriMesh* mesh, const std::string& path);
     bool saveOverSeg(Tri::CTriMesh* mesh, const std::string& path);
     // Patch segmentation file: one segment label per patch. Each triangle's
-    // patch label l becomes value l. A file whose length is not m_nPatches
-    // is ignored without a message; labels outside 0..m_nPatches-1 are
-    // reported and nothing changes. Returns whether the labels were replaced.
+    // patch label l becomes value l. A file whose length is not m_nPatches,
+    // or labels outside 0..m_nPatches-1, change nothing; the console says
+    // why. Returns whether the labels were replaced.
     bool loadPatchSeg(Tri::CTriMesh* mesh, const std::string& path);
     // Triangle segmentation file: one number per triangle, truncated toward
-    // zero. A file of another length is ignored without a message. Returns
-    // whether the labels were replaced.
+    // zero. A file of another length changes nothing; the console says why.
+    // Returns whether the labels were replaced.
     bool loadTriSeg(Tri::CTriMesh* mesh, const std::string& path);
     bool saveTriSeg(Tri::CTriMesh* mesh, const std::string& path);
     // Patch-to-segment file: for each patch p of the patch file, the segment
-    // value of the first triangle of p. Returns whether it was written.
+    // value of the first triangle of p. Both inputs belong to a model of
+    // nTriangles triangles (which bounds how much of them is read). Returns
+    // whether it was written.
     bool convertPatchIdxToSegIdx(const std::string& patchFile, const std::string& triSegFile,
-                                 const std::string& outputFile);
+                                 const std::string& outputFile, int nTriangles);
 
     // ---- Label regions (CoSegRegions.cpp) ----
 

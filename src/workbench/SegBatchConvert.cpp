@@ -86,7 +86,7 @@ SegCommandResult cmdChangePtchIdx(Workbench& wb, const ChangePtchIdxOptions& opt
         coSeg.adjustPartIdx(mesh);
         if (!coSeg.saveTriSeg(mesh, fsPath))
             result.fail("could not write " + fsPath);
-        if (options.ptchIdx2SegIdx && !coSeg.convertPatchIdxToSegIdx(patch, fsPath, psPath))
+        if (options.ptchIdx2SegIdx && !coSeg.convertPatchIdxToSegIdx(patch, fsPath, psPath, mesh->m_nTriangles))
             result.fail("could not write " + psPath);
         if (options.saveSegGraph) {
             Print(file + "\n");
