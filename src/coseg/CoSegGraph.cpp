@@ -4,6 +4,7 @@
 
 #include "coseg/LabelFileIO.h"
 #include "geometry/TriMesh.h"
+#include "io/AtomicFile.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -29,14 +30,13 @@ bool writeGraph(const Tri::CTriMesh& mesh, const std::string& path)
     std::sort(pairs.begin(), pairs.end());
     pairs.erase(std::unique(pairs.begin(), pairs.end()), pairs.end());
 
-    std::FILE* file = std::fopen(path.c_str(), "w");
-    if (!file) {
-        LabelFile::PrintWriteError(path);
-        return false;
-    }
-    for (const auto& [k, l] : pairs)
-        std::fprintf(file, "%d %d\n", k, l);
-    if (std::fclose(file) != 0) {
+    IO::AtomicFile file;
+    bool ok = file.Open(path);
+    for (std::size_t i = 0; ok && i < pairs.size(); ++i)
+        ok = std::fprintf(file.Stream(), "%d %d\n", pairs[i].first, pairs[i].second) >= 0;
+    if (!ok)
+        file.SetFailed();
+    if (!file.Commit()) {
         LabelFile::PrintWriteError(path);
         return false;
     }

@@ -6,6 +6,7 @@
 #include "geometry/TriMesh.h"
 
 #include "geometry/ReadByFormat.h"
+#include "io/AtomicFile.h"
 #include "io/MeshData.h"
 
 #include <algorithm>
@@ -74,11 +75,14 @@ bool CTriMesh::SaveModel(const char* path, int format)
         std::fprintf(stderr, "Only the OBJ format can be written; nothing saved to %s\n", path);
         return false;
     }
-    std::FILE* file = std::fopen(path, "w");
-    if (!file) {
+    // Through a temporary file: a failed write (a full disk) is a failed
+    // save that leaves any old file as it was, not half a model.
+    IO::AtomicFile out;
+    if (!out.Open(path)) {
         std::fprintf(stderr, "Unable to write file %s\n", path);
         return false;
     }
+    std::FILE* file = out.Stream();
     for (int i = 0; i < m_nVertices; ++i) {
         const Vector3& p = m_pVertices[i].m_position;
         std::fprintf(file, "v %f %f %f\n", p.x, p.y, p.z);
@@ -87,9 +91,7 @@ bool CTriMesh::SaveModel(const char* path, int format)
         const int* v = m_pTriangles[i].m_vIdx;
         std::fprintf(file, "f %d %d %d\n", v[0] + 1, v[1] + 1, v[2] + 1);
     }
-    // A failed write (a full disk) is a failed save, not a silent success.
-    const bool written = !std::ferror(file);
-    if (std::fclose(file) != 0 || !written) {
+    if (!out.Commit()) {
         std::fprintf(stderr, "Unable to write file %s\n", path);
         return false;
     }

@@ -42,7 +42,7 @@ int BoundaryOptionCode(const std::string& text)
 namespace {
 
 // Over-segments one mesh and writes its file.
-void overSegmentOne(Tri::CTriMesh& mesh, int requested, int boundaryOption, bool refine,
+void overSegmentOne(Workbench& wb, Tri::CTriMesh& mesh, int requested, int boundaryOption, bool refine,
                     SegCommandResult& result)
 {
     int k = requested;
@@ -63,7 +63,7 @@ void overSegmentOne(Tri::CTriMesh& mesh, int requested, int boundaryOption, bool
                        " patches requested, " + std::to_string(k) + " formed (" + why + ")";
 
     const std::string path = IO::DropLastChars(mesh.m_filePath, 4) + "_" + std::to_string(k) + ".txt";
-    if (!overSeg.saveResult(path))
+    if (!SegSupport::RefuseOutput(wb, path, {}, result) && !overSeg.saveResult(path))
         result.fail("could not write " + path);
     for (int i = 0; i < mesh.m_nTriangles; ++i)
         mesh.m_pTriangles[i].m_label = labels[i];
@@ -91,10 +91,10 @@ SegCommandResult cmdOverSegCompute(Workbench& wb, const OverSegOptions& options)
             if (!mesh)
                 continue;
             SegSupport::Print("  - current model title = " + mesh->m_fileName + "\n");
-            overSegmentOne(*mesh, n, boundary, options.patchRefinement, result);
+            overSegmentOne(wb, *mesh, n, boundary, options.patchRefinement, result);
         }
     } else if (Tri::CTriMesh* mesh = SegSupport::CurrentValidTriMesh(wb)) {
-        overSegmentOne(*mesh, n, boundary, options.patchRefinement, result);
+        overSegmentOne(wb, *mesh, n, boundary, options.patchRefinement, result);
     }
     return result;
 }

@@ -30,28 +30,22 @@ std::vector<std::pair<int, Tri::CTriMesh*>> modelsToSave(Workbench& wb, bool all
 
 // The output path for model `index`: its remembered segmentation file with
 // ".txt" swapped for `suffix`. Returns "" after a console message when the
-// model has no remembered file or the swap would name that file itself or a
-// model file.
+// model has no remembered file (none was loaded for it, or its labels did
+// not load) or the name is refused (a model file, a recorded segmentation
+// file of any model, that file itself).
 std::string autoSavePath(Workbench& wb, int index, const Tri::CTriMesh& mesh, const std::string& suffix,
                          SegCommandResult& result)
 {
-    if (index < 0 || index >= static_cast<int>(wb.m_segFilePaths.size())) {
-        Print("  $$ ERROR: no segmentation file was loaded for model " + mesh.m_fileName + "!\n");
+    if (index < 0 || index >= static_cast<int>(wb.m_segFilePaths.size()) || wb.m_segFilePaths[index].empty()) {
+        Print("  $$ ERROR: no segmentation file was loaded for model " + mesh.m_fileName + "; nothing saved!\n");
         result.fail("no segmentation file is known for model " + mesh.m_fileName);
         return std::string();
     }
     const std::string& source = wb.m_segFilePaths[index];
     const std::string path = SegNames::SwapTxt(source, suffix);
     Print(path + "\n");
-    if (SegSupport::SameFile(path, source)) {
-        Print("  $$ ERROR: " + path + " is the loaded segmentation file; not overwritten!\n");
-        result.fail(path + " is the loaded segmentation file; nothing written");
+    if (SegSupport::RefuseOutput(wb, path, {source}, result))
         return std::string();
-    }
-    if (SegSupport::RefuseModelFile(wb, path)) {
-        result.fail(path + " is a model file; nothing written");
-        return std::string();
-    }
     return path;
 }
 
@@ -111,10 +105,8 @@ SegCommandResult cmdSaveLearningLabel(Workbench& wb)
         Print("  - current model title = " + mesh->m_fileName + "\n");
         const std::string path = SegNames::LearningLabelPath(mesh->m_filePath);
         Print("  - save filename: " + path + "\n");
-        if (SegSupport::RefuseModelFile(wb, path)) {
-            result.fail(path + " is a model file; nothing written");
+        if (SegSupport::RefuseOutput(wb, path, {}, result))
             continue;
-        }
         if (!wb.m_coSeg->saveLearningLabel(mesh, path))
             result.fail("could not write " + path);
     }
@@ -146,6 +138,8 @@ SegCommandResult cmdSaveModelNames(Workbench& wb)
     if (folderOf.empty())
         folderOf = list.GetModel(0)->m_filePath;
     const std::string path = SegNames::ModelNamesPath(folderOf);
+    if (SegSupport::RefuseOutput(wb, path, {}, result))
+        return result;
     if (!wb.m_coSeg->saveModelNames(entries, path))
         result.fail("could not write " + path);
     return result;

@@ -4,6 +4,7 @@
 #include "coseg/SegFileNames.h"
 #include "geometry/TriMesh.h"
 #include "io/PathUtil.h"
+#include "workbench/OutputGuard.h"
 
 #include <cstdio>
 #include <filesystem>
@@ -53,11 +54,14 @@ std::string PatchCountFileName(const Tri::CTriMesh& mesh)
     return IO::DropLastChars(mesh.m_filePath, 4) + "_" + std::to_string(mesh.m_nPatches) + ".txt";
 }
 
-void MergeTinyPatchesAndSave(CCoSeg& coSeg, Tri::CTriMesh* mesh, SegCommandResult& result)
+void MergeTinyPatchesAndSave(Workbench& wb, Tri::CTriMesh* mesh, const std::vector<std::string>& inputs,
+                             SegCommandResult& result)
 {
-    coSeg.mergeTinyPatches(mesh);
+    wb.m_coSeg->mergeTinyPatches(mesh);
     const std::string out = PatchCountFileName(*mesh);
-    if (!coSeg.saveOverSeg(mesh, out))
+    if (RefuseOutput(wb, out, inputs, result))
+        return;
+    if (!wb.m_coSeg->saveOverSeg(mesh, out))
         result.fail("could not write " + out);
 }
 
@@ -77,6 +81,15 @@ bool RefuseModelFile(Workbench& wb, const std::string& path)
     if (isModel)
         Print("  $$ ERROR: " + path + " is a model file; not overwritten!\n");
     return isModel;
+}
+
+bool RefuseOutput(Workbench& wb, const std::string& path, const std::vector<std::string>& inputs,
+                  SegCommandResult& result)
+{
+    if (!OutputGuard::Refuse(wb, path, inputs) && !RefuseModelFile(wb, path))
+        return false;
+    result.fail(path + " was not written (it would replace a model or input file)");
+    return true;
 }
 
 void Print(const std::string& text)

@@ -7,6 +7,7 @@
 
 #include <functional>
 #include <string>
+#include <vector>
 
 namespace Tri {
 class CTriMesh;
@@ -59,14 +60,23 @@ std::string ResolveModelFile(const std::string& objPath, int& format);
 std::string PatchCountFileName(const Tri::CTriMesh& mesh);
 
 // The patch refinement of the loading commands: merges the mesh's tiny
-// patches, then writes its patches to PatchCountFileName; a failed write is
+// patches, then writes its patches to PatchCountFileName unless that name
+// is refused (RefuseOutput with `inputs`); a refusal or a failed write is
 // noted in `result`.
-void MergeTinyPatchesAndSave(CCoSeg& coSeg, Tri::CTriMesh* mesh, SegCommandResult& result);
+void MergeTinyPatchesAndSave(Workbench& wb, Tri::CTriMesh* mesh, const std::vector<std::string>& inputs,
+                             SegCommandResult& result);
 
 // True when writing `path` would overwrite a model file: it names a loaded
 // model's file, or it has a model suffix (obj, ply, off). Prints
 // "  $$ ERROR: <path> is a model file; not overwritten!" in that case.
 bool RefuseModelFile(Workbench& wb, const std::string& path);
+
+// The check before every file a segmentation command writes: true, after a
+// console line naming both files, when `path` is refused by OutputGuard (a
+// loaded model's file, a recorded segmentation file, one of `inputs`) or
+// by RefuseModelFile. The refusal is noted in `result`.
+bool RefuseOutput(Workbench& wb, const std::string& path, const std::vector<std::string>& inputs,
+                  SegCommandResult& result);
 
 // True when `a` and `b` name the same file (same text, or the same existing
 // file reached another way).

@@ -142,7 +142,7 @@ TEST_F(AutoSave, ModelWithoutRememberedFileIsReported)
     load(writeModel("extra.off", segtest::cube()));
     SegCommandResult result;
     const std::string out = console([&] { result = cmdSaveTriSegAuto(wb, {true}); });
-    EXPECT_NE(out.find("  $$ ERROR: no segmentation file was loaded for model extra!\n"), std::string::npos);
+    EXPECT_NE(out.find("  $$ ERROR: no segmentation file was loaded for model extra; nothing saved!\n"), std::string::npos);
     EXPECT_FALSE(result.ok);
     EXPECT_TRUE(exists("cup_gt.seg"));
     EXPECT_TRUE(exists("mug_gt.seg"));
@@ -256,7 +256,8 @@ TEST_F(ChangePtchIdx, ChosenFileWithoutTxtIsNeverOverwritten)
     const std::string odd = writeFile("chair3_3_seg.lab", "4\n4\n9\n");
     SegCommandResult result;
     const std::string out = console([&] { result = cmdChangePtchIdx(wb, {}, {odd}); });
-    EXPECT_NE(out.find("  $$ ERROR: no output file name can be derived from " + odd), std::string::npos);
+    EXPECT_NE(out.find("  $$ ERROR: " + odd + " is the input file " + odd + "; not overwritten!"), std::string::npos)
+        << out;
     EXPECT_FALSE(result.ok);
     EXPECT_EQ(read("chair3_3_seg.lab"), "4\n4\n9\n");
     EXPECT_EQ(wb.m_modelList.GetModelNum(), 0);
@@ -284,13 +285,15 @@ TEST_F(ChangeSegIdx, LastSegOfTheNameBecomesFsAndSc)
     EXPECT_EQ(wb.m_modelList.GetModelNum(), 0);
 }
 
-TEST_F(ChangeSegIdx, NoModelMeansSilentlyNextFile)
+TEST_F(ChangeSegIdx, NoModelIsReportedAndTheFileSkipped)
 {
     const std::string seg = writeFile("vase_gt.seg", "1 2\n");
     SegCommandResult result;
     const std::string out = console([&] { result = cmdChangeSegIdx(wb, {}, {seg}); });
     EXPECT_EQ(out, " # Load seg. data from patch based segmentation result.\n  - Model : " + dir.file("vase.obj") +
-                       "\n  - SegData : " + seg + "\n");
+                       "\n  - SegData : " + seg + "\n  $$ ERROR: neither " + dir.file("vase.obj") + " nor " +
+                       dir.file("vase.off") + " exists; " + seg + " skipped!\n");
+    EXPECT_FALSE(result.ok);
     EXPECT_FALSE(exists("vase_gt.fs"));
 }
 
