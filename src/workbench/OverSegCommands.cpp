@@ -79,13 +79,17 @@ SegCommandResult cmdOverSegCompute(Workbench& wb, const OverSegOptions& options)
 {
     SegCommandResult result;
     CModelList& list = wb.m_modelList;
-    if (!list.HasCurrentModel())
+    if (!list.HasCurrentModel()) {
+        SegSupport::CurrentMeshOrSayWhy(wb, result);
         return result;
+    }
     SegSupport::Print("# over-segmentation.\n");
     const int n = ParsePatchCount(options.numPatches);
     const int boundary = BoundaryOptionCode(options.boundaryOption);
 
     if (options.all) {
+        if (!SegSupport::AnyMeshOrSayWhy(wb, result))
+            return result;
         for (int i = 0; i < list.GetModelNum(); ++i) {
             Tri::CTriMesh* mesh = SegSupport::ValidTriMesh(list.GetModel(i));
             if (!mesh)
@@ -93,7 +97,7 @@ SegCommandResult cmdOverSegCompute(Workbench& wb, const OverSegOptions& options)
             SegSupport::Print("  - current model title = " + mesh->m_fileName + "\n");
             overSegmentOne(wb, *mesh, n, boundary, options.patchRefinement, result);
         }
-    } else if (Tri::CTriMesh* mesh = SegSupport::CurrentValidTriMesh(wb)) {
+    } else if (Tri::CTriMesh* mesh = SegSupport::CurrentMeshOrSayWhy(wb, result)) {
         overSegmentOne(wb, *mesh, n, boundary, options.patchRefinement, result);
     }
     return result;

@@ -54,7 +54,7 @@ std::string autoSavePath(Workbench& wb, int index, const Tri::CTriMesh& mesh, co
 SegCommandResult cmdSaveTriSegAuto(Workbench& wb, const SaveTriSegAutoOptions& options)
 {
     SegCommandResult result;
-    if (!wb.m_modelList.HasCurrentModel())
+    if (options.all ? !SegSupport::AnyMeshOrSayWhy(wb, result) : !SegSupport::CurrentMeshOrSayWhy(wb, result))
         return result;
     for (const auto& [index, mesh] : modelsToSave(wb, options.all)) {
         const std::string path = autoSavePath(wb, index, *mesh, ".seg", result);
@@ -67,7 +67,7 @@ SegCommandResult cmdSaveTriSegAuto(Workbench& wb, const SaveTriSegAutoOptions& o
 SegCommandResult cmdSaveSegGraphAuto(Workbench& wb, const SaveSegGraphAutoOptions& options)
 {
     SegCommandResult result;
-    if (!wb.m_modelList.HasCurrentModel())
+    if (options.all ? !SegSupport::AnyMeshOrSayWhy(wb, result) : !SegSupport::CurrentMeshOrSayWhy(wb, result))
         return result;
     for (const auto& [index, mesh] : modelsToSave(wb, options.all)) {
         const std::string path = autoSavePath(wb, index, *mesh, ".sc", result);
@@ -95,7 +95,7 @@ SegCommandResult cmdSaveLearningLabel(Workbench& wb)
 {
     SegCommandResult result;
     CModelList& list = wb.m_modelList;
-    if (!list.HasCurrentModel())
+    if (!SegSupport::AnyMeshOrSayWhy(wb, result))
         return result;
     Print(" # Save Learning Label...\n");
     for (int i = 0; i < list.GetModelNum(); ++i) {
@@ -117,7 +117,7 @@ SegCommandResult cmdSaveModelNames(Workbench& wb)
 {
     SegCommandResult result;
     CModelList& list = wb.m_modelList;
-    if (!list.HasCurrentModel())
+    if (!SegSupport::AnyMeshOrSayWhy(wb, result))
         return result;
     Print(" # coseg: Save model names\n");
     std::vector<CCoSeg::ModelNameEntry> entries;

@@ -25,6 +25,43 @@ Tri::CTriMesh* CurrentValidTriMesh(Workbench& wb)
     return ValidTriMesh(wb.m_modelList.GetCurrentModel());
 }
 
+namespace {
+
+void nothingDone(const std::string& why, SegCommandResult& result)
+{
+    Print("  $$ ERROR: " + why + "; nothing done!\n");
+    result.fail(why);
+}
+
+}  // namespace
+
+Tri::CTriMesh* CurrentMeshOrSayWhy(Workbench& wb, SegCommandResult& result)
+{
+    if (!wb.m_modelList.HasCurrentModel()) {
+        nothingDone("no model is loaded", result);
+        return nullptr;
+    }
+    Tri::CTriMesh* mesh = CurrentValidTriMesh(wb);
+    if (!mesh)
+        nothingDone("the current model " + wb.m_modelList.GetCurrentModel()->m_fileName + " is not a triangle mesh",
+                    result);
+    return mesh;
+}
+
+bool AnyMeshOrSayWhy(Workbench& wb, SegCommandResult& result)
+{
+    const CModelList& list = wb.m_modelList;
+    if (!list.HasCurrentModel()) {
+        nothingDone("no model is loaded", result);
+        return false;
+    }
+    for (int i = 0; i < list.GetModelNum(); ++i)
+        if (ValidTriMesh(list.GetModel(i)))
+            return true;
+    nothingDone("no triangle mesh is loaded", result);
+    return false;
+}
+
 bool LoadModel(Workbench& wb, const std::string& path, int format, SegCommandResult& result)
 {
     if (wb.m_modelList.AddTriMesh(path.c_str(), format)) {

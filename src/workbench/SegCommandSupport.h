@@ -47,6 +47,15 @@ Tri::CTriMesh* ValidTriMesh(CGeoModel* model);
 // The current model as a valid triangle mesh, or null (also with no model).
 Tri::CTriMesh* CurrentValidTriMesh(Workbench& wb);
 
+// The current model as a valid triangle mesh. Otherwise prints the one line
+// that says why nothing was done ("  $$ ERROR: no model is loaded; nothing
+// done!" or "... the current model <name> is not a triangle mesh; nothing
+// done!"), notes it in `result` and returns null.
+Tri::CTriMesh* CurrentMeshOrSayWhy(Workbench& wb, SegCommandResult& result);
+// True when the list holds a valid triangle mesh; otherwise the same line
+// ("no model is loaded" or "no triangle mesh is loaded") and note.
+bool AnyMeshOrSayWhy(Workbench& wb, SegCommandResult& result);
+
 // Loads a triangle mesh through the model list. On failure prints
 // "  $$ ERROR: Fail to load model <path>!" and notes it in `result`.
 bool LoadModel(Workbench& wb, const std::string& path, int format, SegCommandResult& result);

@@ -3,12 +3,10 @@
 #include "coseg/CoSeg.h"
 #include "geometry/TriMesh.h"
 
-using SegSupport::CurrentValidTriMesh;
-
 SegCommandResult cmdLoadPatch(Workbench& wb, const LoadPatchOptions& options, const std::string& path)
 {
     SegCommandResult result;
-    Tri::CTriMesh* mesh = CurrentValidTriMesh(wb);
+    Tri::CTriMesh* mesh = SegSupport::CurrentMeshOrSayWhy(wb, result);
     if (!mesh)
         return result;
     // The labels are not cleared first: a file that does not load leaves
@@ -26,7 +24,7 @@ SegCommandResult cmdLoadPatch(Workbench& wb, const LoadPatchOptions& options, co
 SegCommandResult cmdLoadPatchSeg(Workbench& wb, const std::string& path)
 {
     SegCommandResult result;
-    Tri::CTriMesh* mesh = CurrentValidTriMesh(wb);
+    Tri::CTriMesh* mesh = SegSupport::CurrentMeshOrSayWhy(wb, result);
     if (!mesh)
         return result;
     if (wb.m_coSeg->loadPatchSeg(mesh, path))
@@ -39,7 +37,7 @@ SegCommandResult cmdLoadPatchSeg(Workbench& wb, const std::string& path)
 SegCommandResult cmdSavePatchSeg(Workbench& wb)
 {
     SegCommandResult result;
-    Tri::CTriMesh* mesh = CurrentValidTriMesh(wb);
+    Tri::CTriMesh* mesh = SegSupport::CurrentMeshOrSayWhy(wb, result);
     if (!mesh)
         return result;
     const std::string path = SegSupport::PatchCountFileName(*mesh);
@@ -54,7 +52,7 @@ SegCommandResult cmdSavePatchSeg(Workbench& wb)
 SegCommandResult cmdSaveTriSeg(Workbench& wb, const std::string& path)
 {
     SegCommandResult result;
-    Tri::CTriMesh* mesh = CurrentValidTriMesh(wb);
+    Tri::CTriMesh* mesh = SegSupport::CurrentMeshOrSayWhy(wb, result);
     if (!mesh)
         return result;
     if (SegSupport::RefuseOutput(wb, path, {}, result))
