@@ -47,7 +47,9 @@ public:
     // ---- Label regions (CoSegRegions.cpp) ----
 
     // Merges patches smaller than 0.004 of the total area, smallest first,
-    // into their smallest neighbour, keeping labels contiguous.
+    // into their smallest neighbour, keeping labels contiguous. Labels that
+    // no triangle carries are dropped first (the rest keep their order), so
+    // m_nPatches counts the patches that exist.
     void mergeTinyPatches(Tri::CTriMesh* mesh);
     // Gives every connected region of equal label its own label 0, 1, ...
     // in the order of its lowest triangle index.
@@ -58,9 +60,11 @@ public:
     // ---- Segment graphs (CoSegGraph.cpp) ----
 
     // One "%d %d\n" line per pair of labels meeting across an edge, smaller
-    // first, pairs ascending. saveSegGraph needs labels in 0..m_nPatches-1;
-    // saveSegGraphOfLabels prints the largest label first and takes every
-    // label 0..largest.
+    // first, pairs ascending. saveSegGraph takes labels 0..m_nPatches-1, or
+    // up to the largest label when that is larger (regions of a triangle
+    // segmentation); saveSegGraphOfLabels prints the largest label first and
+    // takes every label 0..largest. A negative label (after a failed load)
+    // or a huge one writes nothing.
     bool saveSegGraph(Tri::CTriMesh* mesh, const std::string& path);
     bool saveSegGraphOfLabels(Tri::CTriMesh* mesh, const std::string& path);
 

@@ -47,7 +47,15 @@ bool writeGraph(const Tri::CTriMesh& mesh, const std::string& path)
 
 bool CCoSeg::saveSegGraph(Tri::CTriMesh* mesh, const std::string& path)
 {
-    if (!labelsWithinPatchCount(*mesh, mesh->m_nPatches))
+    // The table has m_nPatches rows, or more when the labels are regions of
+    // a triangle segmentation (a model without patches, or more regions than
+    // patches): it is sized by the labels, as saveSegGraphOfLabels does.
+    int largest = 0;
+    for (int i = 0; i < mesh->m_nTriangles; ++i)
+        largest = std::max(largest, mesh->m_pTriangles[i].m_label);
+    const int allowed = LabelFile::LargestAllowedLabel(mesh->m_nTriangles);
+    const int rows = std::max(mesh->m_nPatches, std::min(largest, allowed) + 1);
+    if (!labelsWithinPatchCount(*mesh, rows))
         return false;
     return writeGraph(*mesh, path);
 }

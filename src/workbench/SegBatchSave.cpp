@@ -73,16 +73,6 @@ SegCommandResult cmdSaveSegGraphAuto(Workbench& wb, const SaveSegGraphAutoOption
         const std::string path = autoSavePath(wb, index, *mesh, ".sc", result);
         if (path.empty())
             continue;
-        // The graph table has one row per patch: the regions must fit in it,
-        // or the labels stay as they are.
-        int regions = 0;
-        CCoSeg::connectedRegionLabels(*mesh, &regions);
-        if (regions > mesh->m_nPatches) {
-            Print("  $$ ERROR: model " + mesh->m_fileName + " has " + std::to_string(regions) +
-                  " label regions but " + std::to_string(mesh->m_nPatches) + " patches; graph not saved!\n");
-            result.fail("label regions and patch count of " + mesh->m_fileName + " do not match");
-            continue;
-        }
         wb.m_coSeg->adjustPartIdx(mesh);
         result.modelsChanged = true;
         if (!wb.m_coSeg->saveSegGraph(mesh, path))

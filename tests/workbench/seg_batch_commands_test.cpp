@@ -21,12 +21,17 @@ TEST_F(SegBatch, EmptySelectionDoesNothing)
                   cmdLoadTriSeg(wb, {});
                   cmdChangePtchIdx(wb, {}, {});
                   cmdChangeSegIdx(wb, {}, {});
-                  cmdSaveTriSegAuto(wb, {});
-                  cmdSaveSegGraphAuto(wb, {});
-                  cmdSaveLearningLabel(wb);
-                  cmdSaveModelNames(wb);
               }),
               "");
+    // The saves have no model to work on: each says so once.
+    const std::string noModel = "  $$ ERROR: no model is loaded; nothing done!\n";
+    EXPECT_EQ(console([&] {
+                  EXPECT_FALSE(cmdSaveTriSegAuto(wb, {}).ok);
+                  EXPECT_FALSE(cmdSaveSegGraphAuto(wb, {}).ok);
+                  EXPECT_FALSE(cmdSaveLearningLabel(wb).ok);
+                  EXPECT_FALSE(cmdSaveModelNames(wb).ok);
+              }),
+              noModel + noModel + noModel + noModel);
     EXPECT_EQ(wb.m_modelList.GetModelNum(), 0);
 }
 
@@ -118,17 +123,9 @@ TEST_F(AutoSave, SaveTriSegAllBoxGovernsIt)
 
 TEST_F(AutoSave, SaveSegGraphAllBoxGovernsItsOwnButton)
 {
-    // Models without patches: the regions do not fit, nothing changes.
-    SegCommandResult result;
-    std::string out = console([&] { result = cmdSaveSegGraphAuto(wb, {false}); });
-    EXPECT_FALSE(result.ok);
-    EXPECT_NE(out.find("$$ ERROR"), std::string::npos);
-    EXPECT_FALSE(exists("mug_gt.sc"));
-    EXPECT_EQ(segtest::labelsOf(current())[11], 4);
-
-    model(0).m_nPatches = 12;
-    current().m_nPatches = 12;
-    out = console([&] { EXPECT_TRUE(cmdSaveSegGraphAuto(wb, {false}).ok); });
+    // Models loaded with triangle segmentations have no patches: the graph
+    // is sized by the label regions.
+    std::string out = console([&] { EXPECT_TRUE(cmdSaveSegGraphAuto(wb, {false}).ok); });
     EXPECT_EQ(out, dir.file("mug_gt.sc") + "\nadjust part idx\n1 2 finished!\n");
     EXPECT_EQ(read("mug_gt.sc"), "0 1\n");
     EXPECT_FALSE(exists("cup_gt.sc")) << "the unchecked box keeps it to the current model";

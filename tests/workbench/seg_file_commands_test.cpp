@@ -13,16 +13,17 @@ protected:
     std::string modelPath;
 };
 
-TEST_F(SegFileCommand, NoModelNothingHappens)
+TEST_F(SegFileCommand, NoModelSaysWhyNothingHappens)
 {
     Workbench empty;
+    const std::string noModel = "  $$ ERROR: no model is loaded; nothing done!\n";
     EXPECT_EQ(console([&] {
-                  cmdLoadPatch(empty, {}, dir.file("x.txt"));
-                  cmdLoadPatchSeg(empty, dir.file("x.txt"));
-                  cmdSavePatchSeg(empty);
-                  cmdSaveTriSeg(empty, dir.file("x.seg"));
+                  EXPECT_FALSE(cmdLoadPatch(empty, {}, dir.file("x.txt")).ok);
+                  EXPECT_FALSE(cmdLoadPatchSeg(empty, dir.file("x.txt")).ok);
+                  EXPECT_FALSE(cmdSavePatchSeg(empty).ok);
+                  EXPECT_FALSE(cmdSaveTriSeg(empty, dir.file("x.seg")).ok);
               }),
-              "");
+              noModel + noModel + noModel + noModel);
 }
 
 TEST_F(SegFileCommand, LoadPatchWithRefinementSavesUnderTheNewCount)
