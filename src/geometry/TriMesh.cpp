@@ -45,7 +45,11 @@ bool CTriMesh::LoadModel(const char* path, int format)
     // Every reader's corners are checked here as well, so no later step can
     // index outside the vertex array.
     if (m_nVertices <= 0 || m_nTriangles <= 0 || !HasValidCorners()) {
-        if (m_nVertices > 0 && m_nTriangles > 0)
+        if (m_nVertices <= 0)
+            std::fprintf(stderr, "No vertices in file %s\n", path);
+        else if (m_nTriangles <= 0)
+            std::fprintf(stderr, "No faces in file %s: it is not a mesh (open it as a point cloud)\n", path);
+        else
             std::fprintf(stderr, "Triangle corners outside 0..%d in file %s\n", m_nVertices - 1,
                          path);
         ClearData();
