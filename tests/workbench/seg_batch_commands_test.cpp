@@ -304,3 +304,25 @@ TEST_F(ChangeSegIdx, IntermediateIsDeletedByDefault)
 }
 
 }  // namespace
+
+namespace {
+
+// A segmentation that does not load leaves its model without a usable
+// entry: the automatic saves skip it with a message instead of writing the
+// model's stale labels under that name.
+TEST_F(SegBatch, FailedSegmentationGetsNoUsableEntry)
+{
+    writeModel("vase.off", segtest::cube());
+    const std::string bad = writeFile("vase_gt.txt", "1 2 3\n");
+    SegCommandResult result;
+    const std::string out = console([&] { result = cmdLoadTriSeg(wb, {bad}); });
+    EXPECT_FALSE(result.ok);
+    EXPECT_NE(out.find("  $$ ERROR: " + bad + ": 3 values for 12 triangles\n"), std::string::npos) << out;
+    ASSERT_EQ(wb.m_segFilePaths.size(), 1u);
+    EXPECT_EQ(wb.m_segFilePaths[0], "");
+    const std::string saved = console([&] { EXPECT_FALSE(cmdSaveTriSegAuto(wb, {true}).ok); });
+    EXPECT_EQ(saved, "  $$ ERROR: no segmentation file was loaded for model vase; nothing saved!\n");
+    EXPECT_FALSE(exists("vase_gt.seg"));
+}
+
+}  // namespace
