@@ -125,12 +125,13 @@ int ScanFloats(std::string_view line, float* values, int count)
     return read;
 }
 
-// `line` is the line of the face statement: reading a short polygon runs on
-// into the next statement, so the scanner's own line may be a later one.
-void PrintShortPolygon(int line, const std::string& path)
+// `faceStart` is where the face statement stands: reading a short polygon
+// runs on into the next statement, so the scanner's own line may be a later
+// one. (Lines are counted only here, for the message.)
+void PrintShortPolygon(const TextScanner& s, const char* faceStart, const std::string& path)
 {
-    std::fprintf(stderr, "objReadOBJ(): face with fewer than three corners on line %d in file \"%s\".\n", line,
-                 path.c_str());
+    std::fprintf(stderr, "objReadOBJ(): face with fewer than three corners on line %d in file \"%s\".\n",
+                 s.LineNumberAt(faceStart), path.c_str());
 }
 
 // Turns a written index into a 1-based one: negative indices count back from
@@ -238,7 +239,7 @@ bool CAccessObj::FirstPass(std::string_view text)
             s.RestOfLine();
             break;
         case 'f': {
-            const int faceLine = s.LineNumber();
+            const char* faceStart = s.Position();
             bool shortPolygon = false;
             auto count = [&](const Corner&, const Corner&, const Corner&) {
                 ++nTriangles;
@@ -247,7 +248,7 @@ bool CAccessObj::FirstPass(std::string_view text)
             };
             if (!ReadPolygon(s, count, shortPolygon)) {
                 if (shortPolygon)
-                    PrintShortPolygon(faceLine, m.m_pathName);
+                    PrintShortPolygon(s, faceStart, m.m_pathName);
                 else
                     std::fprintf(stderr, "objReadOBJ(): too many triangles in file \"%s\".\n",
                                  m.m_pathName.c_str());
@@ -282,8 +283,8 @@ bool CAccessObj::SecondPass(std::string_view text)
     int vertex = 1, normal = 1, texCoord = 1, triangle = 0;
     int material = 0;
     COBJgroup* group = FindGroup("default");
-    int faceLine = 0;
-    int firstUnknownAttributeLine = 0;  // a corner naming a normal or texture coordinate the file lacks
+    const char* faceStart = nullptr;
+    const char* firstUnknownAttribute = nullptr;  // a face naming a normal or texture coordinate the file lacks
 
     // Stores one fan triangle after resolving and checking its indices.
     auto store = [&](const Corner& a, const Corner& b, const Corner& c) {
@@ -297,7 +298,7 @@ bool CAccessObj::SecondPass(std::string_view text)
                 std::fprintf(stderr,
                              "objReadOBJ(): face corner %d/%d/%d on line %d refers to no vertex read "
                              "(file has %d) in file \"%s\".\n",
-                             corners[k]->v, corners[k]->t, corners[k]->n, faceLine, m.m_nVertices,
+                             corners[k]->v, corners[k]->t, corners[k]->n, s.LineNumberAt(faceStart), m.m_nVertices,
                              m.m_pathName.c_str());
                 return false;
             }
@@ -308,8 +309,8 @@ bool CAccessObj::SecondPass(std::string_view text)
             const bool normalKnown = n == 0 || ResolveIndex(n, normal - 1, m.m_nNormals);
             const bool texCoordKnown = tc == 0 || ResolveIndex(tc, texCoord - 1, m.m_nTexCoords);
             if (!normalKnown || !texCoordKnown) {
-                if (firstUnknownAttributeLine == 0)
-                    firstUnknownAttributeLine = faceLine;
+                if (!firstUnknownAttribute)
+                    firstUnknownAttribute = faceStart;
                 if (!normalKnown)
                     n = 0;
                 if (!texCoordKnown)
@@ -369,11 +370,11 @@ bool CAccessObj::SecondPass(std::string_view text)
             group->m_material = material;
             break;
         case 'f': {
-            faceLine = s.LineNumber();
+            faceStart = s.Position();
             bool shortPolygon = false;
             if (!ReadPolygon(s, store, shortPolygon)) {
                 if (shortPolygon)
-                    PrintShortPolygon(faceLine, m.m_pathName);
+                    PrintShortPolygon(s, faceStart, m.m_pathName);
                 return false;
             }
             break;
@@ -383,11 +384,11 @@ bool CAccessObj::SecondPass(std::string_view text)
             break;
         }
     }
-    if (firstUnknownAttributeLine > 0)
+    if (firstUnknownAttribute)
         std::fprintf(stderr,
                      "objReadOBJ(): warning: faces name normals or texture coordinates the file does not have "
                      "(first on line %d) in file \"%s\"; they are not used.\n",
-                     firstUnknownAttributeLine, m.m_pathName.c_str());
+                     s.LineNumberAt(firstUnknownAttribute), m.m_pathName.c_str());
     return true;
 }
 
