@@ -72,8 +72,9 @@ public:
     // Lookup of the groups by name, so files with many groups stay linear.
     std::unordered_map<std::string, COBJgroup*> m_groupIndex;
     // Lookup of the materials by name (the first of equal names), likewise
-    // for files with many materials and material-use statements.
-    std::unordered_map<std::string, int> m_materialIndex;
+    // for files with many materials and material-use statements. The keys
+    // view the names in m_materials and are rebuilt whenever that changes.
+    std::unordered_map<std::string_view, int> m_materialIndex;
 };
 
 class CAccessObj {

@@ -91,16 +91,17 @@ void CAccessObj::IndexMaterials()
 {
     COBJmodel& m = *m_pModel;
     m.m_materialIndex.clear();
+    m.m_materialIndex.reserve(static_cast<std::size_t>(m.m_nMaterials));
     // emplace keeps the first of equal names, as a search from the front
     // would find it.
     for (int i = 0; i < m.m_nMaterials; ++i)
-        m.m_materialIndex.emplace(m.m_materials[static_cast<std::size_t>(i)].m_name, i);
+        m.m_materialIndex.emplace(std::string_view(m.m_materials[static_cast<std::size_t>(i)].m_name), i);
 }
 
 int CAccessObj::FindMaterial(std::string_view name) const
 {
     const COBJmodel& m = *m_pModel;
-    const auto found = m.m_materialIndex.find(std::string(name));
+    const auto found = m.m_materialIndex.find(name);
     if (found != m.m_materialIndex.end())
         return found->second;
     std::printf("FindMaterial():  can't find material \"%.*s\".\n", static_cast<int>(name.size()), name.data());
