@@ -32,7 +32,7 @@ define install_missing
 	fi
 endef
 
-.PHONY: all deps configure build run test bench fuzz clean
+.PHONY: all deps configure build run test test-asan bench fuzz clean
 
 all: build
 
@@ -55,6 +55,20 @@ test: build
 	cd $(BUILD_DIR) && xvfb-run -a -s "-screen 0 1600x1200x24" \
 	  ctest --output-on-failure -j $(JOBS)
 
+# Every test except the GUI ones, built with AddressSanitizer and
+# UndefinedBehaviorSanitizer in their own build folder (Qt's libraries are
+# not instrumented, so the GUI stays off there). Any sanitizer report fails
+# the test that triggered it.
+ASAN_DIR ?= build-asan
+ASAN_FLAGS := -fsanitize=address,undefined -fno-sanitize-recover=all -fno-omit-frame-pointer
+test-asan: deps
+	cmake -S . -B $(ASAN_DIR) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DPLEXO_BUILD_GUI=OFF \
+	  -DCMAKE_CXX_FLAGS="$(ASAN_FLAGS)" -DCMAKE_C_FLAGS="$(ASAN_FLAGS)" \
+	  -DCMAKE_EXE_LINKER_FLAGS="$(ASAN_FLAGS)" -DCMAKE_SHARED_LINKER_FLAGS="$(ASAN_FLAGS)"
+	cmake --build $(ASAN_DIR) -j $(JOBS)
+	cd $(ASAN_DIR) && ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1 \
+	  ctest --output-on-failure -j $(JOBS)
+
 # The reader fuzzers (clang, libFuzzer, ASan + UBSan) in their own build
 # folder, each run for FUZZ_SECONDS from the committed seeds (new inputs go to
 # $(FUZZ_DIR)/corpus). Any crash, leak, sanitizer report, hang (-timeout) or
@@ -62,7 +76,7 @@ test: build
 # left in $(FUZZ_DIR)/.
 FUZZ_DIR     ?= build-fuzz
 FUZZ_SECONDS ?= 30
-FUZZERS      := off obj ply load
+FUZZERS      := off obj ply load labels seg
 fuzz:
 	$(call install_missing,$(DEPS) $(FUZZ_DEPS))
 	CC=clang CXX=clang++ cmake -S . -B $(FUZZ_DIR) -DCMAKE_BUILD_TYPE=RelWithDebInfo \
@@ -97,4 +111,4 @@ bench:
 	done; exit $$status
 
 clean:
-	rm -rf $(BUILD_DIR) build-bench build-fuzz
+	rm -rf $(BUILD_DIR) build-bench build-fuzz $(ASAN_DIR)

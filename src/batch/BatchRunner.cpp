@@ -1,6 +1,7 @@
 #include "batch/BatchRunner.h"
 
 #include <algorithm>
+#include <exception>
 #include <iostream>
 
 namespace {
@@ -115,6 +116,10 @@ bool parseStep(const std::vector<std::string>& words, ParsedStep& step, std::str
         } else if (!filesOnly && word.size() > 2 && word.compare(0, 2, "--") == 0) {
             if (!parseOption(word, step, error))
                 return false;
+        } else if (word.empty()) {
+            // A dialog never returns an empty name; on a command line it is a slip.
+            error = "empty file name given to command '" + name + "'";
+            return false;
         } else {
             step.files.push_back(word);
         }
@@ -153,7 +158,18 @@ int RunBatchSteps(Workbench& wb, const std::vector<ParsedStep>& steps, std::ostr
 {
     int status = kBatchOk;
     for (const ParsedStep& step : steps) {
-        const CommandResult result = step.command->run(wb, step.options, step.files);
+        CommandResult result;
+        // No exception may end the run: the step is reported as failed and
+        // the next one runs.
+        try {
+            result = step.command->run(wb, step.options, step.files);
+        } catch (const std::exception& e) {
+            std::cout << "  $$ ERROR: " << step.command->name << " stopped: " << e.what() << "\n";
+            result.fail(std::string("stopped by an unexpected error: ") + e.what());
+        } catch (...) {
+            std::cout << "  $$ ERROR: " << step.command->name << " stopped by an unexpected error\n";
+            result.fail("stopped by an unexpected error");
+        }
         std::cout.flush();
         if (!result.ok) {
             status = kBatchStepFailed;

@@ -24,28 +24,33 @@ public:
     void clearPatchIdx(Tri::CTriMesh* mesh);
     // Over-segmentation file: one patch index per triangle. On success the
     // labels take the values, m_nPatches = largest + 1, switch 7 goes on.
-    // A file of another length, or with a negative index, changes nothing.
+    // A file of another length, with a negative index or one beyond
+    // LabelFile::LargestAllowedLabel changes nothing; the console says why.
     bool loadOverSeg(Tri::CTriMesh* mesh, const std::string& path);
     bool saveOverSeg(Tri::CTriMesh* mesh, const std::string& path);
     // Patch segmentation file: one segment label per patch. Each triangle's
-    // patch label l becomes value l. A file whose length is not m_nPatches
-    // is ignored without a message; labels outside 0..m_nPatches-1 are
-    // reported and nothing changes. Returns whether the labels were replaced.
+    // patch label l becomes value l. A file whose length is not m_nPatches,
+    // or labels outside 0..m_nPatches-1, change nothing; the console says
+    // why. Returns whether the labels were replaced.
     bool loadPatchSeg(Tri::CTriMesh* mesh, const std::string& path);
     // Triangle segmentation file: one number per triangle, truncated toward
-    // zero. A file of another length is ignored without a message. Returns
-    // whether the labels were replaced.
+    // zero. A file of another length changes nothing; the console says why.
+    // Returns whether the labels were replaced.
     bool loadTriSeg(Tri::CTriMesh* mesh, const std::string& path);
     bool saveTriSeg(Tri::CTriMesh* mesh, const std::string& path);
     // Patch-to-segment file: for each patch p of the patch file, the segment
-    // value of the first triangle of p. Returns whether it was written.
+    // value of the first triangle of p. Both inputs belong to a model of
+    // nTriangles triangles (which bounds how much of them is read). Returns
+    // whether it was written.
     bool convertPatchIdxToSegIdx(const std::string& patchFile, const std::string& triSegFile,
-                                 const std::string& outputFile);
+                                 const std::string& outputFile, int nTriangles);
 
     // ---- Label regions (CoSegRegions.cpp) ----
 
     // Merges patches smaller than 0.004 of the total area, smallest first,
-    // into their smallest neighbour, keeping labels contiguous.
+    // into their smallest neighbour, keeping labels contiguous. Labels that
+    // no triangle carries are dropped first (the rest keep their order), so
+    // m_nPatches counts the patches that exist.
     void mergeTinyPatches(Tri::CTriMesh* mesh);
     // Gives every connected region of equal label its own label 0, 1, ...
     // in the order of its lowest triangle index.
@@ -56,9 +61,11 @@ public:
     // ---- Segment graphs (CoSegGraph.cpp) ----
 
     // One "%d %d\n" line per pair of labels meeting across an edge, smaller
-    // first, pairs ascending. saveSegGraph needs labels in 0..m_nPatches-1;
-    // saveSegGraphOfLabels prints the largest label first and takes every
-    // label 0..largest.
+    // first, pairs ascending. saveSegGraph takes labels 0..m_nPatches-1, or
+    // up to the largest label when that is larger (regions of a triangle
+    // segmentation); saveSegGraphOfLabels prints the largest label first and
+    // takes every label 0..largest. A negative label (after a failed load)
+    // or a huge one writes nothing.
     bool saveSegGraph(Tri::CTriMesh* mesh, const std::string& path);
     bool saveSegGraphOfLabels(Tri::CTriMesh* mesh, const std::string& path);
 

@@ -63,26 +63,36 @@ void CCoSeg::clearPatchIdx(Tri::CTriMesh* mesh)
 bool CCoSeg::loadOverSeg(Tri::CTriMesh* mesh, const std::string& path)
 {
     say("  * Over-segmentation Result ... ");
-    std::vector<int> values;
-    if (!LabelFile::ReadInts(path, values)) {
+    const int F = mesh->m_nTriangles;
+    LabelFile::Values read;
+    std::string why;
+    if (!LabelFile::ReadValues(path, LabelFile::NumberForm::Integer, F, read, why)) {
         say("  $$ ERROR: Fail to load file!\n");
+        LabelFile::PrintFileProblem(path, why);
         return false;
     }
+    // Any index is a patch (largest 9 on 8 triangles gives 10 patches, some
+    // empty), but not a negative one, and not one so large that the tables
+    // sized by the patch count would be huge.
+    std::string problem = LabelFile::CountProblem(read, F, "triangles");
     int largest = 0;
-    bool negative = false;
-    for (const int v : values) {
+    const int allowed = LabelFile::LargestAllowedLabel(F);
+    for (std::size_t i = 0; problem.empty() && i < read.values.size(); ++i) {
+        const int v = read.values[i];
+        const std::string where = "line " + std::to_string(read.lines[i]) + ": " + std::to_string(v);
+        if (v < 0)
+            problem = where + " is not a patch index";
+        else if (v > allowed)
+            problem = where + " is beyond the largest patch index allowed (" + std::to_string(allowed) + ")";
         largest = std::max(largest, v);
-        negative = negative || v < 0;
     }
-    // A patch index below 0, or one no smaller than the triangle count (more
-    // patches than triangles), cannot come from an over-segmentation of
-    // this mesh.
-    if (static_cast<int>(values.size()) != mesh->m_nTriangles || negative || largest >= mesh->m_nTriangles) {
+    if (!problem.empty()) {
         say("\n $ ERROR: Load Over-segmentation result FAIL! (Check file)\n");
+        LabelFile::PrintFileProblem(path, problem);
         return false;
     }
-    for (int i = 0; i < mesh->m_nTriangles; ++i)
-        mesh->m_pTriangles[i].m_label = values[i];
+    for (int i = 0; i < F; ++i)
+        mesh->m_pTriangles[i].m_label = read.values[i];
     mesh->m_nPatches = largest + 1;
     mesh->SetDisplayFlag(kShowLabelColors, true);
     std::printf("( #Patches = %d) loaded!\n", mesh->m_nPatches);
@@ -99,19 +109,30 @@ bool CCoSeg::saveOverSeg(Tri::CTriMesh* mesh, const std::string& path)
 bool CCoSeg::loadPatchSeg(Tri::CTriMesh* mesh, const std::string& path)
 {
     say("  * Load Segmentation ... ");
-    std::vector<int> values;
-    if (!LabelFile::ReadInts(path, values)) {
+    LabelFile::Values read;
+    std::string why;
+    if (!LabelFile::ReadValues(path, LabelFile::NumberForm::Integer, std::max(mesh->m_nPatches, 0), read, why)) {
         say("  $$ ERROR: Fail to load file!\n");
+        LabelFile::PrintFileProblem(path, why);
         return false;
     }
-    if (static_cast<int>(values.size()) != mesh->m_nPatches)
-        return false;  // a file of another length is ignored
+    if (mesh->m_nPatches <= 0) {
+        say("\n");
+        LabelFile::PrintFileProblem(path, "the model has no patches; load its over-segmentation first");
+        return false;
+    }
+    const std::string problem = LabelFile::CountProblem(read, mesh->m_nPatches, "patches");
+    if (!problem.empty()) {
+        say("\n");
+        LabelFile::PrintFileProblem(path, problem);
+        return false;
+    }
     if (!labelsWithinPatchCount(*mesh, mesh->m_nPatches))
         return false;
     mesh->SetDisplayFlag(kShowLabelColors, false);
     for (int i = 0; i < mesh->m_nTriangles; ++i) {
         Tri::CTriangle& t = mesh->m_pTriangles[i];
-        t.m_label = values[t.m_label];
+        t.m_label = read.values[t.m_label];
     }
     mesh->SetDisplayFlag(kShowLabelColors, true);
     say("finished!\n");
@@ -121,15 +142,22 @@ bool CCoSeg::loadPatchSeg(Tri::CTriMesh* mesh, const std::string& path)
 bool CCoSeg::loadTriSeg(Tri::CTriMesh* mesh, const std::string& path)
 {
     say("  * Load Triangle-based Segmentation Result ... ");
-    std::vector<int> values;
-    if (!LabelFile::ReadTruncatedFloats(path, values)) {
+    const int F = mesh->m_nTriangles;
+    LabelFile::Values read;
+    std::string why;
+    if (!LabelFile::ReadValues(path, LabelFile::NumberForm::TruncatedFloat, F, read, why)) {
         say("  $$ ERROR: Fail to load file!\n");
+        LabelFile::PrintFileProblem(path, why);
         return false;
     }
-    if (static_cast<int>(values.size()) != mesh->m_nTriangles)
-        return false;  // a file of another length is ignored
-    for (int i = 0; i < mesh->m_nTriangles; ++i)
-        mesh->m_pTriangles[i].m_label = values[i];
+    const std::string problem = LabelFile::CountProblem(read, F, "triangles");
+    if (!problem.empty()) {
+        say("\n");
+        LabelFile::PrintFileProblem(path, problem);
+        return false;
+    }
+    for (int i = 0; i < F; ++i)
+        mesh->m_pTriangles[i].m_label = read.values[i];
     mesh->SetDisplayFlag(kShowLabelColors, true);
     say("finished!\n");
     return true;
@@ -142,17 +170,27 @@ bool CCoSeg::saveTriSeg(Tri::CTriMesh* mesh, const std::string& path)
 }
 
 bool CCoSeg::convertPatchIdxToSegIdx(const std::string& patchFile, const std::string& triSegFile,
-                                     const std::string& outputFile)
+                                     const std::string& outputFile, int nTriangles)
 {
-    std::vector<int> patchOf, segmentOf;
-    if (!LabelFile::ReadInts(patchFile, patchOf) || !LabelFile::ReadInts(triSegFile, segmentOf))
+    const std::size_t maxValues = static_cast<std::size_t>(std::max(nTriangles, 0));
+    auto read = [&](const std::string& file, LabelFile::Values& values) {
+        std::string why;
+        if (LabelFile::ReadValues(file, LabelFile::NumberForm::Integer, maxValues, values, why))
+            return true;
+        LabelFile::PrintFileProblem(file, why);
         return false;
-    // Both files hold one value per triangle of the same mesh; the patch
-    // indices are 0-based, so there are never more patches than triangles.
+    };
+    LabelFile::Values patchOf, segmentOf;
+    if (!read(patchFile, patchOf) || !read(triSegFile, segmentOf))
+        return false;
+    // Both files hold one value per triangle of the same mesh. Patch indices
+    // need not all occur (a patch without triangles takes triangle 0), but
+    // the table they size must stay reasonable.
     int largest = 0;
-    for (const int p : patchOf)
+    for (const int p : patchOf.values)
         largest = std::max(largest, p);
-    if (patchOf.empty() || patchOf.size() != segmentOf.size() || largest >= static_cast<int>(patchOf.size())) {
+    if (patchOf.values.empty() || patchOf.values.size() != segmentOf.values.size() ||
+        largest > LabelFile::LargestAllowedLabel(static_cast<int>(patchOf.values.size()))) {
         std::printf("  $$ ERROR: %s and %s do not describe the same triangles!\n", patchFile.c_str(),
                     triSegFile.c_str());
         std::fflush(stdout);
@@ -162,12 +200,12 @@ bool CCoSeg::convertPatchIdxToSegIdx(const std::string& patchFile, const std::st
     // The first triangle of each patch; a patch without triangles takes
     // triangle 0.
     std::vector<int> firstTriangle(n, -1);
-    for (int j = static_cast<int>(patchOf.size()) - 1; j >= 0; --j)
-        if (patchOf[j] >= 0)
-            firstTriangle[patchOf[j]] = j;
+    for (int j = static_cast<int>(patchOf.values.size()) - 1; j >= 0; --j)
+        if (patchOf.values[j] >= 0)
+            firstTriangle[patchOf.values[j]] = j;
     std::vector<int> segments(n);
     for (int p = 0; p < n; ++p)
-        segments[p] = segmentOf[firstTriangle[p] < 0 ? 0 : firstTriangle[p]];
+        segments[p] = segmentOf.values[firstTriangle[p] < 0 ? 0 : firstTriangle[p]];
     if (!LabelFile::WriteInts(outputFile, segments)) {
         LabelFile::PrintWriteError(outputFile);
         return false;

@@ -4,6 +4,7 @@
 
 #include "coseg/LabelFileIO.h"
 #include "geometry/TriMesh.h"
+#include "io/AtomicFile.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -29,14 +30,13 @@ bool writeGraph(const Tri::CTriMesh& mesh, const std::string& path)
     std::sort(pairs.begin(), pairs.end());
     pairs.erase(std::unique(pairs.begin(), pairs.end()), pairs.end());
 
-    std::FILE* file = std::fopen(path.c_str(), "w");
-    if (!file) {
-        LabelFile::PrintWriteError(path);
-        return false;
-    }
-    for (const auto& [k, l] : pairs)
-        std::fprintf(file, "%d %d\n", k, l);
-    if (std::fclose(file) != 0) {
+    IO::AtomicFile file;
+    bool ok = file.Open(path);
+    for (std::size_t i = 0; ok && i < pairs.size(); ++i)
+        ok = std::fprintf(file.Stream(), "%d %d\n", pairs[i].first, pairs[i].second) >= 0;
+    if (!ok)
+        file.SetFailed();
+    if (!file.Commit()) {
         LabelFile::PrintWriteError(path);
         return false;
     }
@@ -47,7 +47,15 @@ bool writeGraph(const Tri::CTriMesh& mesh, const std::string& path)
 
 bool CCoSeg::saveSegGraph(Tri::CTriMesh* mesh, const std::string& path)
 {
-    if (!labelsWithinPatchCount(*mesh, mesh->m_nPatches))
+    // The table has m_nPatches rows, or more when the labels are regions of
+    // a triangle segmentation (a model without patches, or more regions than
+    // patches): it is sized by the labels, as saveSegGraphOfLabels does.
+    int largest = 0;
+    for (int i = 0; i < mesh->m_nTriangles; ++i)
+        largest = std::max(largest, mesh->m_pTriangles[i].m_label);
+    const int allowed = LabelFile::LargestAllowedLabel(mesh->m_nTriangles);
+    const int rows = std::max(mesh->m_nPatches, std::min(largest, allowed) + 1);
+    if (!labelsWithinPatchCount(*mesh, rows))
         return false;
     return writeGraph(*mesh, path);
 }

@@ -4,6 +4,7 @@
 
 #include "coseg/LabelFileIO.h"
 #include "geometry/TriMesh.h"
+#include "io/AtomicFile.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -14,12 +15,13 @@ bool CCoSeg::saveLearningLabel(const Tri::CTriMesh* mesh, const std::string& pat
     int largest = 0;
     for (int i = 0; i < F; ++i)
         largest = std::max(largest, mesh->m_pTriangles[i].m_label);
-    // One line pair per label up to the largest: a label beyond the triangle
-    // count can only come from a corrupt file and would write a line pair
-    // for every number below it.
-    if (largest >= std::max(F, 1)) {
-        std::printf("  $$ ERROR: label %d is beyond the %d triangles of the model; %s not written!\n", largest, F,
-                    path.c_str());
+    // One line pair per label up to the largest. Ground-truth ids need not
+    // be contiguous nor below the triangle count, but a huge one (a corrupt
+    // file) would write a line pair for every number below it.
+    const int allowed = LabelFile::LargestAllowedLabel(F);
+    if (largest > allowed) {
+        std::printf("  $$ ERROR: label %d is beyond the largest label allowed (%d); %s not written!\n", largest,
+                    allowed, path.c_str());
         std::fflush(stdout);
         return false;
     }
@@ -37,18 +39,19 @@ bool CCoSeg::saveLearningLabel(const Tri::CTriMesh* mesh, const std::string& pat
         if (mesh->m_pTriangles[i].m_label >= 0)
             byLabel[fill[mesh->m_pTriangles[i].m_label]++] = i;
 
-    std::FILE* file = std::fopen(path.c_str(), "w");
-    if (!file) {
+    IO::AtomicFile out;
+    if (!out.Open(path)) {
         LabelFile::PrintWriteError(path);
         return false;
     }
+    std::FILE* file = out.Stream();
     for (int k = 0; k <= largest; ++k) {
         std::fprintf(file, "label = %d\n", k);
         for (int j = start[k]; j < start[k + 1]; ++j)
             std::fprintf(file, "%d ", byLabel[j] + 1);
         std::fprintf(file, "\n");
     }
-    if (std::fclose(file) != 0) {
+    if (!out.Commit()) {
         LabelFile::PrintWriteError(path);
         return false;
     }
@@ -57,14 +60,10 @@ bool CCoSeg::saveLearningLabel(const Tri::CTriMesh* mesh, const std::string& pat
 
 bool CCoSeg::saveModelNames(const std::vector<ModelNameEntry>& entries, const std::string& path)
 {
-    std::FILE* file = std::fopen(path.c_str(), "w");
-    if (!file) {
-        LabelFile::PrintWriteError(path);
-        return false;
-    }
+    std::string text;
     for (const ModelNameEntry& entry : entries)
-        std::fprintf(file, "%s\t%d\n", entry.fileName.c_str(), entry.nPatches);
-    if (std::fclose(file) != 0) {
+        text += entry.fileName + "\t" + std::to_string(entry.nPatches) + "\n";
+    if (!IO::WriteTextFileAtomically(path, text)) {
         LabelFile::PrintWriteError(path);
         return false;
     }

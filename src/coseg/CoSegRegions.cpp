@@ -10,6 +10,29 @@
 #include <iostream>
 #include <string>
 
+namespace {
+
+// Renumbers the labels 0..m_nPatches-1 so that labels no triangle carries
+// disappear (an over-segmentation file may skip indices); the others keep
+// their order.
+void dropEmptyLabels(Tri::CTriMesh& mesh)
+{
+    std::vector<int> newLabel(mesh.m_nPatches, -1);
+    for (int i = 0; i < mesh.m_nTriangles; ++i)
+        newLabel[mesh.m_pTriangles[i].m_label] = 0;
+    int used = 0;
+    for (int& l : newLabel)
+        if (l == 0)
+            l = used++;
+    if (used == mesh.m_nPatches)
+        return;
+    for (int i = 0; i < mesh.m_nTriangles; ++i)
+        mesh.m_pTriangles[i].m_label = newLabel[mesh.m_pTriangles[i].m_label];
+    mesh.m_nPatches = used;
+}
+
+}  // namespace
+
 void CCoSeg::mergeTinyPatches(Tri::CTriMesh* mesh)
 {
     if (mesh->m_nPatches <= 0 || !labelsWithinPatchCount(*mesh, mesh->m_nPatches))
@@ -17,6 +40,7 @@ void CCoSeg::mergeTinyPatches(Tri::CTriMesh* mesh)
     const float threshold = static_cast<float>(mesh->m_totalArea * 0.004);
     const int F = mesh->m_nTriangles;
     Tri::CTriangle* tris = mesh->m_pTriangles;
+    dropEmptyLabels(*mesh);
     // Patches that have no neighbour to merge into (a separate small piece)
     // stay as they are and are not picked again.
     std::vector<char> stuck(mesh->m_nPatches, 0);

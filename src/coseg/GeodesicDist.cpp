@@ -61,12 +61,19 @@ int CGeodesicDist::Init()
         coords.push_back(p.y);
         coords.push_back(p.z);
     }
-    for (int j = 0; j < nF && m_pMesh->m_pTriangles; ++j)
+    for (int j = 0; j < nF && m_pMesh->m_pTriangles; ++j) {
+        const int* corner = m_pMesh->m_pTriangles[j].m_vIdx;
+        // A face naming one vertex twice (a zero-area sliver, common in
+        // scanned and decimated meshes) has no interior and offers no path
+        // that its two real edges' other faces do not: it is left out.
+        if (corner[0] == corner[1] || corner[1] == corner[2] || corner[0] == corner[2])
+            continue;
         for (int k = 0; k < 3; ++k) {
-            const int v = m_pMesh->m_pTriangles[j].m_vIdx[k];
+            const int v = corner[k];
             // A negative index must not wrap round into a valid one.
             faces.push_back(v < 0 ? std::numeric_limits<unsigned>::max() : static_cast<unsigned>(v));
         }
+    }
 
     auto* geoMesh = new geodesic::GeoMesh;
     std::string why;

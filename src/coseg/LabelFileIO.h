@@ -1,27 +1,34 @@
 #pragma once
-// Reading and writing the plain-text label files: whitespace-separated
-// numbers, one value per line when written.
+// Reading and writing the plain-text label files for CCoSeg: whitespace-
+// separated numbers, read with a bound (io/LabelFileRead.h), written one
+// value per line through a temporary file.
+
+#include "io/LabelFileRead.h"
 
 #include <string>
 #include <vector>
 
 namespace LabelFile {
 
-// Reads integers until the end of the file, or up to the first token that
-// does not start with an integer in int range (a token like "7x" gives 7 and
-// ends the list). Returns false when the file cannot be opened.
-bool ReadInts(const std::string& path, std::vector<int>& values);
-
-// Reads numbers as floating point and truncates each toward zero ("2.9"
-// gives 2, "-0.5" gives 0). Stops like ReadInts at the first token that is
-// not a finite number in int range.
-bool ReadTruncatedFloats(const std::string& path, std::vector<int>& values);
+// The largest label or patch index a file may carry for a model of
+// `triangles` triangles: tables are sized by it, so it must stay
+// reasonable, yet a label need not be below the triangle count (ids of
+// ground-truth parts are often not contiguous).
+int LargestAllowedLabel(int triangles);
 
 // Writes one "%d\n" line per value. Returns false when the file cannot be
-// created or fully written.
+// created or fully written; the old file, if any, is then unchanged.
 bool WriteInts(const std::string& path, const std::vector<int>& values);
 
 // The console line for a file that could not be written.
 void PrintWriteError(const std::string& path);
+
+// "  $$ ERROR: <path>: <reason>\n" on the console.
+void PrintFileProblem(const std::string& path, const std::string& reason);
+
+// Why `read` does not fit `expected` values of `what` ("triangles",
+// "patches"): where reading stopped, or "12 values for 14 triangles".
+// "" when the count matches.
+std::string CountProblem(const Values& read, int expected, const char* what);
 
 }  // namespace LabelFile

@@ -41,9 +41,24 @@ bool CGeoModel::HasScalableExtent() const
     const float diagonal = (m_bboxMax - m_bboxMin).Length();
     if (diagonal > 0.0f && std::isfinite(diagonal))
         return true;
-    std::fprintf(stderr,
-                 "All positions of %s coincide (or are not finite): the model has no extent "
-                 "to scale, so it is not loaded\n",
-                 m_filePath.c_str());
+    const Vector3 span = m_bboxMax - m_bboxMin;
+    const bool finiteBox = std::isfinite(span.x) && std::isfinite(span.y) && std::isfinite(span.z);
+    if (finiteBox && diagonal > 0.0f) {
+        // Every coordinate is finite, but the box's size overflows float
+        // (coordinates near 1e38): no scale can be computed.
+        std::fprintf(stderr,
+                     "The coordinates of %s are too large (bounding box %g x %g x %g): its size cannot be "
+                     "computed, so it is not loaded\n",
+                     m_filePath.c_str(), span.x, span.y, span.z);
+    } else if (!finiteBox) {
+        std::fprintf(stderr,
+                     "The coordinates of %s are too large: the bounding box spans more than a float can hold, "
+                     "so it is not loaded\n",
+                     m_filePath.c_str());
+    } else {
+        std::fprintf(stderr,
+                     "All positions of %s coincide: the model has no extent to scale, so it is not loaded\n",
+                     m_filePath.c_str());
+    }
     return false;
 }

@@ -6,6 +6,7 @@
 #include "geometry/TriMesh.h"
 
 #include "geometry/ReadByFormat.h"
+#include "io/AtomicFile.h"
 #include "io/MeshData.h"
 
 #include <algorithm>
@@ -44,7 +45,11 @@ bool CTriMesh::LoadModel(const char* path, int format)
     // Every reader's corners are checked here as well, so no later step can
     // index outside the vertex array.
     if (m_nVertices <= 0 || m_nTriangles <= 0 || !HasValidCorners()) {
-        if (m_nVertices > 0 && m_nTriangles > 0)
+        if (m_nVertices <= 0)
+            std::fprintf(stderr, "No vertices in file %s\n", path);
+        else if (m_nTriangles <= 0)
+            std::fprintf(stderr, "No faces in file %s: it is not a mesh (open it as a point cloud)\n", path);
+        else
             std::fprintf(stderr, "Triangle corners outside 0..%d in file %s\n", m_nVertices - 1,
                          path);
         ClearData();
@@ -74,11 +79,14 @@ bool CTriMesh::SaveModel(const char* path, int format)
         std::fprintf(stderr, "Only the OBJ format can be written; nothing saved to %s\n", path);
         return false;
     }
-    std::FILE* file = std::fopen(path, "w");
-    if (!file) {
+    // Through a temporary file: a failed write (a full disk) is a failed
+    // save that leaves any old file as it was, not half a model.
+    IO::AtomicFile out;
+    if (!out.Open(path)) {
         std::fprintf(stderr, "Unable to write file %s\n", path);
         return false;
     }
+    std::FILE* file = out.Stream();
     for (int i = 0; i < m_nVertices; ++i) {
         const Vector3& p = m_pVertices[i].m_position;
         std::fprintf(file, "v %f %f %f\n", p.x, p.y, p.z);
@@ -87,9 +95,7 @@ bool CTriMesh::SaveModel(const char* path, int format)
         const int* v = m_pTriangles[i].m_vIdx;
         std::fprintf(file, "f %d %d %d\n", v[0] + 1, v[1] + 1, v[2] + 1);
     }
-    // A failed write (a full disk) is a failed save, not a silent success.
-    const bool written = !std::ferror(file);
-    if (std::fclose(file) != 0 || !written) {
+    if (!out.Commit()) {
         std::fprintf(stderr, "Unable to write file %s\n", path);
         return false;
     }

@@ -125,10 +125,13 @@ int ScanFloats(std::string_view line, float* values, int count)
     return read;
 }
 
-void PrintShortPolygon(const TextScanner& s, const std::string& path)
+// `faceStart` is where the face statement stands: reading a short polygon
+// runs on into the next statement, so the scanner's own line may be a later
+// one. (Lines are counted only here, for the message.)
+void PrintShortPolygon(const TextScanner& s, const char* faceStart, const std::string& path)
 {
     std::fprintf(stderr, "objReadOBJ(): face with fewer than three corners on line %d in file \"%s\".\n",
-                 s.LineNumber(), path.c_str());
+                 s.LineNumberAt(faceStart), path.c_str());
 }
 
 // Turns a written index into a 1-based one: negative indices count back from
@@ -164,10 +167,12 @@ bool CAccessObj::objReadOBJ(const char* path)
     m_pModel = nullptr;
 
     std::string text;
-    if (!ReadWholeFile(path, text)) {
-        std::fprintf(stderr, "objReadOBJ() failed: can't open data file \"%s\".\n", path);
+    std::string why;
+    if (!ReadWholeFile(path, text, &why)) {
+        std::fprintf(stderr, "objReadOBJ() failed: can't open data file \"%s\" (%s).\n", path, why.c_str());
         return false;
     }
+    NormaliseCrOnlyLineEnds(text);
     std::unique_ptr<COBJmodel> model(new COBJmodel);
     model->m_pathName = path;
     m_pModel = model.release();
@@ -203,6 +208,7 @@ bool CAccessObj::FirstPass(std::string_view text)
     COBJgroup* group = AddGroup("default");
     m.m_materials.assign(1, COBJmaterial());
     m.m_nMaterials = 1;
+    IndexMaterials();
 
     // Counted wide so that no count can wrap; a file cannot hold more than
     // INT_MAX of anything without running out of bytes first, but check.
@@ -233,6 +239,7 @@ bool CAccessObj::FirstPass(std::string_view text)
             s.RestOfLine();
             break;
         case 'f': {
+            const char* faceStart = s.Position();
             bool shortPolygon = false;
             auto count = [&](const Corner&, const Corner&, const Corner&) {
                 ++nTriangles;
@@ -241,7 +248,7 @@ bool CAccessObj::FirstPass(std::string_view text)
             };
             if (!ReadPolygon(s, count, shortPolygon)) {
                 if (shortPolygon)
-                    PrintShortPolygon(s, m.m_pathName);
+                    PrintShortPolygon(s, faceStart, m.m_pathName);
                 else
                     std::fprintf(stderr, "objReadOBJ(): too many triangles in file \"%s\".\n",
                                  m.m_pathName.c_str());
@@ -276,6 +283,8 @@ bool CAccessObj::SecondPass(std::string_view text)
     int vertex = 1, normal = 1, texCoord = 1, triangle = 0;
     int material = 0;
     COBJgroup* group = FindGroup("default");
+    const char* faceStart = nullptr;
+    const char* firstUnknownAttribute = nullptr;  // a face naming a normal or texture coordinate the file lacks
 
     // Stores one fan triangle after resolving and checking its indices.
     auto store = [&](const Corner& a, const Corner& b, const Corner& c) {
@@ -285,16 +294,27 @@ bool CAccessObj::SecondPass(std::string_view text)
         const Corner* corners[3] = {&a, &b, &c};
         for (int k = 0; k < 3; ++k) {
             int v = corners[k]->v, n = corners[k]->n, tc = corners[k]->t;
-            const bool ok = ResolveIndex(v, vertex - 1, m.m_nVertices) &&
-                            (n == 0 || ResolveIndex(n, normal - 1, m.m_nNormals)) &&
-                            (tc == 0 || ResolveIndex(tc, texCoord - 1, m.m_nTexCoords));
-            if (!ok) {
+            if (!ResolveIndex(v, vertex - 1, m.m_nVertices)) {
                 std::fprintf(stderr,
-                             "objReadOBJ(): face corner %d/%d/%d on line %d refers to no vertex, "
-                             "texture coordinate or normal read (file has %d, %d, %d) in file \"%s\".\n",
-                             corners[k]->v, corners[k]->t, corners[k]->n, s.LineNumber(), m.m_nVertices,
-                             m.m_nTexCoords, m.m_nNormals, m.m_pathName.c_str());
+                             "objReadOBJ(): face corner %d/%d/%d on line %d refers to no vertex read "
+                             "(file has %d) in file \"%s\".\n",
+                             corners[k]->v, corners[k]->t, corners[k]->n, s.LineNumberAt(faceStart), m.m_nVertices,
+                             m.m_pathName.c_str());
                 return false;
+            }
+            // Normals and texture coordinates are never used by a model, so
+            // a corner naming one the file does not have (common in exported
+            // files) only earns a warning; the index is kept as 0 (none), so
+            // that no stored index lies outside its array.
+            const bool normalKnown = n == 0 || ResolveIndex(n, normal - 1, m.m_nNormals);
+            const bool texCoordKnown = tc == 0 || ResolveIndex(tc, texCoord - 1, m.m_nTexCoords);
+            if (!normalKnown || !texCoordKnown) {
+                if (!firstUnknownAttribute)
+                    firstUnknownAttribute = faceStart;
+                if (!normalKnown)
+                    n = 0;
+                if (!texCoordKnown)
+                    tc = 0;
             }
             t.m_vIndices[k] = v;
             t.m_nIndices[k] = n;
@@ -350,10 +370,11 @@ bool CAccessObj::SecondPass(std::string_view text)
             group->m_material = material;
             break;
         case 'f': {
+            faceStart = s.Position();
             bool shortPolygon = false;
             if (!ReadPolygon(s, store, shortPolygon)) {
                 if (shortPolygon)
-                    PrintShortPolygon(s, m.m_pathName);
+                    PrintShortPolygon(s, faceStart, m.m_pathName);
                 return false;
             }
             break;
@@ -363,6 +384,11 @@ bool CAccessObj::SecondPass(std::string_view text)
             break;
         }
     }
+    if (firstUnknownAttribute)
+        std::fprintf(stderr,
+                     "objReadOBJ(): warning: faces name normals or texture coordinates the file does not have "
+                     "(first on line %d) in file \"%s\"; they are not used.\n",
+                     s.LineNumberAt(firstUnknownAttribute), m.m_pathName.c_str());
     return true;
 }
 

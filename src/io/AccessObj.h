@@ -7,7 +7,9 @@
 //
 // Vertices, normals and texture coordinates are numbered from 1 as in the
 // file (entry 0 of each array is unused). Triangle corner indices are stored
-// 1-based and already checked: every stored index lies inside its array.
+// 1-based and already checked: every stored index lies inside its array (a
+// normal or texture index naming none the file has is stored as 0, none,
+// after a warning).
 
 #include "base/Vector3.h"
 
@@ -69,6 +71,10 @@ public:
 
     // Lookup of the groups by name, so files with many groups stay linear.
     std::unordered_map<std::string, COBJgroup*> m_groupIndex;
+    // Lookup of the materials by name (the first of equal names), likewise
+    // for files with many materials and material-use statements. The keys
+    // view the names in m_materials and are rebuilt whenever that changes.
+    std::unordered_map<std::string_view, int> m_materialIndex;
 };
 
 class CAccessObj {
@@ -94,8 +100,11 @@ public:
     // Reads a material library named in the model (found in the model's
     // folder); an unopenable library leaves the materials as they are.
     void ReadMTL(std::string_view name);
-    // Index of the material `name`; 0, after a message, when there is none.
+    // Index of the first material called `name`; 0, after a message, when
+    // there is none.
     int FindMaterial(std::string_view name) const;
+    // Rebuilds the model's name lookup after its material list changed.
+    void IndexMaterials();
     // The group named `name`, created first when missing.
     COBJgroup* AddGroup(std::string_view name);
     COBJgroup* FindGroup(std::string_view name) const;

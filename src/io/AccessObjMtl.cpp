@@ -23,10 +23,13 @@ void CAccessObj::ReadMTL(std::string_view name)
     const std::string dir = DirName(m.m_pathName);
     const std::string libraryPath = dir + std::string(name);
     std::string text;
-    if (!ReadWholeFile(libraryPath.c_str(), text)) {
-        std::fprintf(stderr, "ReadMTL() failed: can't open material file \"%s\".\n", libraryPath.c_str());
+    std::string why;
+    if (!ReadWholeFile(libraryPath.c_str(), text, &why)) {
+        std::fprintf(stderr, "ReadMTL() failed: can't open material file \"%s\" (%s).\n", libraryPath.c_str(),
+                     why.c_str());
         return;
     }
+    NormaliseCrOnlyLineEnds(text);
 
     // First scan: one material per statement word beginning with 'n'.
     TextScanner s(text);
@@ -81,14 +84,26 @@ void CAccessObj::ReadMTL(std::string_view name)
             break;
         }
     }
+    IndexMaterials();
+}
+
+void CAccessObj::IndexMaterials()
+{
+    COBJmodel& m = *m_pModel;
+    m.m_materialIndex.clear();
+    m.m_materialIndex.reserve(static_cast<std::size_t>(m.m_nMaterials));
+    // emplace keeps the first of equal names, as a search from the front
+    // would find it.
+    for (int i = 0; i < m.m_nMaterials; ++i)
+        m.m_materialIndex.emplace(std::string_view(m.m_materials[static_cast<std::size_t>(i)].m_name), i);
 }
 
 int CAccessObj::FindMaterial(std::string_view name) const
 {
     const COBJmodel& m = *m_pModel;
-    for (int i = 0; i < m.m_nMaterials; ++i)
-        if (m.m_materials[static_cast<std::size_t>(i)].m_name == name)
-            return i;
+    const auto found = m.m_materialIndex.find(name);
+    if (found != m.m_materialIndex.end())
+        return found->second;
     std::printf("FindMaterial():  can't find material \"%.*s\".\n", static_cast<int>(name.size()), name.data());
     return 0;
 }

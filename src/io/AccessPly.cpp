@@ -50,6 +50,36 @@ int FaceCallback(const CPlyArgument& argument)
 
 }  // namespace
 
+// True when the vertex element has x and y; without z the model is read
+// flat (z = 0) after a warning. Otherwise false after saying what is missing.
+bool CAccessPly::CheckVertexProperties(const CPlyFile& ply, const char* path)
+{
+    const CPlyFile::Element* vertex = nullptr;
+    for (const CPlyFile::Element& e : ply.Elements())
+        if (e.name == "vertex" && !vertex)
+            vertex = &e;
+    if (!vertex) {
+        std::fprintf(stderr, "No vertex element in file %s\n", path);
+        return false;
+    }
+    auto has = [&](const char* name) {
+        for (const CPlyFile::Property& p : vertex->properties)
+            if (p.name == name && !p.isList)
+                return true;
+        return false;
+    };
+    for (const char* axis : {"x", "y"}) {
+        if (!has(axis)) {
+            std::fprintf(stderr, "No %s property in the vertex element of file %s\n", axis, path);
+            return false;
+        }
+    }
+    if (!has("z"))
+        std::fprintf(stderr, "Warning: no z property in the vertex element of file %s; the model is read flat (z = 0)\n",
+                     path);
+    return true;
+}
+
 bool CAccessPly::ReadMesh(const char* path) { return ReadGuarded(path, true); }
 
 bool CAccessPly::ReadPoints(const char* path) { return ReadGuarded(path, false); }
@@ -87,7 +117,9 @@ bool CAccessPly::Read(const char* path, bool withFaces)
         const long nFaces = ply.SetReadCallback("face", "vertex_indices", FaceCallback, &m_meshData, 0);
         m_meshData.m_triangles.reserve(static_cast<std::size_t>(nFaces));
     }
-    if (!ply.Read()) {
+    // What the body holds is checked first (its errors say more); then
+    // what the header lacks.
+    if (!ply.Read() || !CheckVertexProperties(ply, path)) {
         m_meshData.Clear();
         return false;
     }

@@ -10,12 +10,16 @@
 
 namespace IO {
 
+class CPlyFile;
+
 class CAccessPly {
 public:
     // Return false when the file cannot be opened or is not a readable PLY
-    // file (the reason is printed as "RPly: ..." on standard error), or when
-    // a triangle corner lies outside the vertex range (reported naming the
-    // file).
+    // file (the reason is printed as "RPly: ..." on standard error), when
+    // the vertex element or its x or y property is missing, or when a
+    // triangle corner lies outside the vertex range (each reported naming
+    // the file). Without a z property the vertices are read flat after a
+    // warning.
     bool ReadMesh(const char* path);
     bool ReadPoints(const char* path);
 
@@ -24,6 +28,7 @@ public:
 private:
     bool ReadGuarded(const char* path, bool withFaces);  // out of memory -> false
     bool Read(const char* path, bool withFaces);
+    static bool CheckVertexProperties(const CPlyFile& ply, const char* path);
 };
 
 }  // namespace IO

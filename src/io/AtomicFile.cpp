@@ -30,16 +30,29 @@ AtomicFile::~AtomicFile()
 {
     if (m_file) {
         std::fclose(m_file);
-        std::remove(m_temp.c_str());
+        if (!m_temp.empty())
+            std::remove(m_temp.c_str());
     }
 }
 
 bool AtomicFile::Open(const std::string& path, const char* mode)
 {
     m_target = ResolveWritePath(path);
+    m_temp.clear();
     if (m_target.empty())
         return false;
 #ifndef _WIN32
+    // A target that exists and is not a regular file (a device such as
+    // /dev/null, a pipe) is written in place: renaming over it would replace
+    // the device by a plain file, and a device has no half-written state.
+    struct stat info {};
+    if (stat(m_target.c_str(), &info) == 0 && !S_ISREG(info.st_mode)) {
+        if (S_ISDIR(info.st_mode))
+            return false;
+        m_file = std::fopen(m_target.c_str(), mode);
+        m_failed = false;
+        return m_file != nullptr;
+    }
     // mkstemp gives a name no other writer uses at the same time.
     std::string pattern = m_target + ".tmpXXXXXX";
     const int fd = mkstemp(pattern.data());
@@ -73,6 +86,8 @@ bool AtomicFile::Commit()
     bool ok = !m_failed && std::ferror(m_file) == 0;
     ok = std::fclose(m_file) == 0 && ok;
     m_file = nullptr;
+    if (m_temp.empty())
+        return ok;  // written in place (see Open)
     if (ok) {
         std::error_code ec;
         fs::rename(m_temp, m_target, ec);

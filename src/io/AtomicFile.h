@@ -23,7 +23,9 @@ public:
     AtomicFile& operator=(const AtomicFile&) = delete;
 
     // Creates the temporary file beside the (resolved) target; false when it
-    // cannot be created (missing folder, no permission). "w" or "wb".
+    // cannot be created (missing folder, no permission) or the target is a
+    // folder. A target that exists and is not a regular file (a device, a
+    // pipe) is opened and written in place instead. "w" or "wb".
     bool Open(const std::string& path, const char* mode = "w");
     std::FILE* Stream() const { return m_file; }
 

@@ -2,7 +2,9 @@
 
 #include <sys/stat.h>
 
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <memory>
 #include <new>
 
@@ -14,17 +16,27 @@ struct FileCloser {
 };
 }  // namespace
 
-bool ReadWholeFile(const char* path, std::string& contents)
+bool ReadWholeFile(const char* path, std::string& contents, std::string* why)
 {
     contents.clear();
+    auto fail = [&](const char* reason) {
+        if (why)
+            *why = reason;
+        return false;
+    };
+    errno = 0;
     std::unique_ptr<std::FILE, FileCloser> file(std::fopen(path, "rb"));
     if (!file)
-        return false;
+        return fail(errno ? std::strerror(errno) : "cannot be opened");
     // Only regular files are models: a folder opens but cannot be read, and
     // a device such as /dev/zero would never end.
     struct stat info {};
-    if (fstat(fileno(file.get()), &info) != 0 || !S_ISREG(info.st_mode))
-        return false;
+    if (fstat(fileno(file.get()), &info) != 0)
+        return fail(std::strerror(errno));
+    if (S_ISDIR(info.st_mode))
+        return fail("is a folder");
+    if (!S_ISREG(info.st_mode))
+        return fail("not a regular file");
     try {
         // One extra byte, so that a file grown since fstat is noticed.
         std::size_t used = 0;
@@ -35,7 +47,7 @@ bool ReadWholeFile(const char* path, std::string& contents)
             if (used < contents.size()) {
                 if (std::ferror(file.get())) {
                     contents.clear();
-                    return false;
+                    return fail("read error");
                 }
                 break;  // end of file
             }
@@ -46,8 +58,18 @@ bool ReadWholeFile(const char* path, std::string& contents)
         // A file larger than the memory available is reported as unreadable.
         contents.clear();
         contents.shrink_to_fit();
-        return false;
+        return fail("not enough memory to read it");
     }
+    return true;
+}
+
+bool NormaliseCrOnlyLineEnds(std::string& text)
+{
+    if (text.find('\n') != std::string::npos || text.find('\r') == std::string::npos)
+        return false;
+    for (char& c : text)
+        if (c == '\r')
+            c = '\n';
     return true;
 }
 

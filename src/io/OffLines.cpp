@@ -12,7 +12,8 @@ bool OpenOffLines(const char* path, CTextLines& lines)
     bool openFailed = false;
     if (lines.Load(path, openFailed))
         return true;
-    std::fprintf(stderr, openFailed ? "Unable to open file %s\n" : "Unable to read file %s\n", path);
+    std::fprintf(stderr, openFailed ? "Unable to open file %s: %s\n" : "Unable to read file %s: %s\n", path,
+                 lines.Failure().c_str());
     return false;
 }
 
@@ -34,6 +35,7 @@ bool ReadOffVertex(const char* p, const char* end, int line, const char* path, V
         return false;
     }
     if (!std::isfinite(position.x) || !std::isfinite(position.y) || !std::isfinite(position.z)) {
+        // A number beyond the float range ("1e39") reads as infinity too.
         std::fprintf(stderr, "Vertex coordinates are not finite on line %d in file %s\n", line, path);
         return false;
     }

@@ -179,15 +179,21 @@ bool ValidLength(double value, std::size_t remaining, std::size_t entrySize, lon
 
 bool CPlyFile::Fail(const std::string& message)
 {
-    std::fprintf(stderr, "RPly: %s\n", message.c_str());
+    if (m_path.empty())
+        std::fprintf(stderr, "RPly: %s\n", message.c_str());
+    else
+        std::fprintf(stderr, "RPly: %s in file %s\n", message.c_str(), m_path.c_str());
     return false;
 }
 
 bool CPlyFile::Open(const char* path)
 {
     Close();
-    if (!ReadWholeFile(path, m_data))
-        return Fail(std::string("Unable to open file '") + path + "'");
+    m_path.clear();
+    std::string why;
+    if (!ReadWholeFile(path, m_data, &why))
+        return Fail(std::string("Unable to open file '") + path + "' (" + why + ")");
+    m_path = path;
     return true;
 }
 
@@ -205,6 +211,8 @@ bool CPlyFile::ReadHeader()
     m_elements.clear();
     m_headerRead = false;
     const std::string_view data(m_data);
+    if (data.substr(0, 4) == "ply\r" && data.substr(0, 5) != "ply\r\n")
+        return Fail("Bad file format: CR-only line ends (an old Mac text file); the header needs LF or CR-LF");
     if (data.substr(0, 4) != "ply\n" && data.substr(0, 5) != "ply\r\n")
         return Fail("Bad file format (expected magic number 'ply')");
     std::size_t pos = data.find('\n') + 1;

@@ -68,7 +68,8 @@ public:
     CPlyFile(const CPlyFile&) = delete;
     CPlyFile& operator=(const CPlyFile&) = delete;
 
-    // Reads the whole file into memory. False when it cannot be opened.
+    // Reads the whole file into memory. False when it cannot be opened or is
+    // not a regular file.
     bool Open(const char* path);
     // Parses the header. False when the file is not PLY or the header is
     // malformed or announces more data than the file holds.
@@ -93,6 +94,7 @@ private:
     bool NextAsciiValue(Type type, double& value, const Element& element, const Property& property);
 
     std::string m_data;
+    std::string m_path;     // named in every message
     std::size_t m_pos = 0;  // read position in m_data
     bool m_headerRead = false;
     Storage m_storage = Storage::Ascii;

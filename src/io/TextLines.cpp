@@ -2,6 +2,8 @@
 
 #include "io/TextLines.h"
 
+#include "io/FileBuffer.h"
+
 #include <algorithm>
 #include <charconv>
 #include <climits>
@@ -14,6 +16,7 @@
 #include <string_view>
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace IO {
 
@@ -46,50 +49,26 @@ bool CTextLines::Load(const char* path, bool& openFailed)
     m_text.reset();
     m_size = m_pos = 0;
     m_lineNumber = 0;
-    std::FILE* file = std::fopen(path, "rb");
-    if (!file) {
-        openFailed = true;
+    m_atLineStart = true;
+    m_failure.clear();
+    std::string text;
+    if (!ReadWholeFile(path, text, &m_failure)) {
+        struct stat info {};
+        openFailed = stat(path, &info) != 0 || access(path, R_OK) != 0;
         return false;
     }
-    // A regular file is read in one go at its size; anything else (a pipe)
-    // in growing chunks. A folder opens but cannot be read.
-    struct stat info {};
-    if (fstat(fileno(file), &info) != 0 || S_ISDIR(info.st_mode)) {
-        std::fclose(file);
-        return false;
-    }
-    std::size_t capacity = 1 << 16;
-    if (S_ISREG(info.st_mode) && info.st_size > 0)
-        capacity = static_cast<std::size_t>(info.st_size) + 1;
-    bool failed = false;
+    NormaliseCrOnlyLineEnds(text);
     try {
-        m_text.reset(new char[capacity]);
-        // Read until end of file even if the size was only a hint (files
-        // that grow while being read).
-        for (;;) {
-            if (m_size == capacity) {
-                std::unique_ptr<char[]> bigger(new char[capacity * 2]);
-                std::memcpy(bigger.get(), m_text.get(), m_size);
-                m_text = std::move(bigger);
-                capacity *= 2;
-            }
-            const std::size_t got =
-                std::fread(m_text.get() + m_size, 1, capacity - m_size, file);
-            m_size += got;
-            if (got == 0)
-                break;
-        }
-        failed = std::ferror(file) != 0;
-        m_hasNul = std::memchr(m_text.get(), '\0', m_size) != nullptr;
+        m_size = text.size();
+        m_text.reset(new char[m_size + 1]);
     } catch (const std::bad_alloc&) {
-        failed = true;  // larger than the memory we can get
-    }
-    std::fclose(file);
-    if (failed) {
-        m_text.reset();
         m_size = 0;
+        m_failure = "not enough memory to read it";
+        return false;
     }
-    return !failed;
+    std::memcpy(m_text.get(), text.data(), m_size);
+    m_hasNul = std::memchr(m_text.get(), '\0', m_size) != nullptr;
+    return true;
 }
 
 bool CTextLines::Next(const char*& begin, const char*& end)
@@ -103,7 +82,9 @@ bool CTextLines::Next(const char*& begin, const char*& end)
         newline ? static_cast<std::size_t>(static_cast<const char*>(newline) - piece) + 1
                 : available;
     m_pos += length;
-    ++m_lineNumber;
+    if (m_atLineStart)
+        ++m_lineNumber;
+    m_atLineStart = newline != nullptr;
     const void* nul = m_hasNul ? std::memchr(piece, '\0', length) : nullptr;
     begin = piece;
     end = nul ? static_cast<const char*>(nul) : piece + length;

@@ -7,6 +7,7 @@
 
 #include <cstddef>
 #include <memory>
+#include <string>
 
 namespace IO {
 
@@ -16,14 +17,18 @@ public:
     static constexpr std::size_t kMaxPieceLength = 1022;
 
     // Reads the whole file. Returns false when it cannot be opened or read;
-    // `openFailed` tells which.
+    // `openFailed` tells which and Failure() gives the reason. Only regular
+    // files are read (a device or a pipe may never end). A file whose only
+    // line ends are CR has them read as line ends.
     bool Load(const char* path, bool& openFailed);
+    const std::string& Failure() const { return m_failure; }
 
     // The next line (piece) in [begin, end): its line end included, cut at
     // the first NUL as a C string would be. Returns false at end of file.
     bool Next(const char*& begin, const char*& end);
 
-    // Number of the line last returned, counting from 1 (every piece counts).
+    // Number of the line the piece last returned belongs to, counting from
+    // 1: the pieces of a line longer than kMaxPieceLength share its number.
     int LineNumber() const { return m_lineNumber; }
     std::size_t Size() const { return m_size; }
 
@@ -32,7 +37,9 @@ private:
     std::size_t m_size = 0;
     std::size_t m_pos = 0;
     int m_lineNumber = 0;
-    bool m_hasNul = false;  // only then do lines need cutting at a NUL
+    bool m_atLineStart = true;  // the next piece begins a new line
+    bool m_hasNul = false;      // only then do lines need cutting at a NUL
+    std::string m_failure;
 };
 
 // White space as isspace in the C locale.

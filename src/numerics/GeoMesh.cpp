@@ -13,21 +13,6 @@ namespace {
 
 constexpr double kSaddleAngleSum = 2.0 * M_PI - 1e-5;
 
-// One side of a face, the key of the edge construction.
-struct SideRecord {
-    unsigned face;
-    unsigned lo, hi;
-    bool operator<(const SideRecord& o) const
-    {
-        if (lo != o.lo)
-            return lo < o.lo;
-        if (hi != o.hi)
-            return hi < o.hi;
-        return face < o.face;  // faces of an edge in increasing face order
-    }
-    bool SamePair(const SideRecord& o) const { return lo == o.lo && hi == o.hi; }
-};
-
 // Corner angle opposite side `a` between sides `b` and `c`; the cosine is
 // clamped so that rounding in flat or degenerate triangles cannot give NaN.
 double CornerAngle(double a, double b, double c)
@@ -118,6 +103,21 @@ GeoElement** GeoMesh::AllocateSlots(unsigned n)
     return slots;
 }
 
+// One side of a face, the key of the edge construction.
+struct GeoMesh::SideRecord {
+    unsigned face;
+    unsigned lo, hi;
+    bool operator<(const SideRecord& o) const
+    {
+        if (lo != o.lo)
+            return lo < o.lo;
+        if (hi != o.hi)
+            return hi < o.hi;
+        return face < o.face;  // faces of an edge in increasing face order
+    }
+    bool SamePair(const SideRecord& o) const { return lo == o.lo && hi == o.hi; }
+};
+
 GeoMesh::BuildResult GeoMesh::Build(const std::vector<double>& coords,
                                     const std::vector<unsigned>& faces, std::string* error)
 {
@@ -131,18 +131,43 @@ GeoMesh::BuildResult GeoMesh::Build(const std::vector<double>& coords,
     if (coords.size() % 3 != 0 || faces.size() % 3 != 0)
         return fail(BuildResult::BadInput, "array length is not a multiple of three");
     const size_t nV = coords.size() / 3;
-    const size_t nF = faces.size() / 3;
-    for (size_t j = 0; j < nF; ++j) {
-        const unsigned a = faces[3 * j], b = faces[3 * j + 1], c = faces[3 * j + 2];
-        if (a >= nV || b >= nV || c >= nV)
-            return fail(BuildResult::BadInput, "face index out of range");
-        if (a == b || b == c || a == c)
-            return fail(BuildResult::BadInput, "face names one vertex twice");
-    }
+    if (const char* why = CheckFaces(faces, nV))
+        return fail(BuildResult::BadInput, why);
 
     // G3 needs the side records before anything is allocated, so that a
     // non-manifold mesh is rejected without building half a mesh.
     std::vector<SideRecord> sides;
+    size_t nE = 0;
+    if (!SortedSides(faces, sides, nE))
+        return fail(BuildResult::NotManifold, "three or more faces share one vertex pair");
+
+    m_blockSize = std::max<size_t>(4 * (nV + faces.size() / 3), 16);
+    CreateVerticesAndFaces(coords, faces);
+    BuildVertexFaces(faces);
+    BuildEdges(sides, nE);
+    BuildEdgeAdjacency();
+    ComputeAnglesAndFlags();
+    MarkSeveralFans();
+    return BuildResult::Ok;
+}
+
+// The reason a face list cannot be built, or null.
+const char* GeoMesh::CheckFaces(const std::vector<unsigned>& faces, size_t nV)
+{
+    for (size_t j = 0; j + 2 < faces.size(); j += 3) {
+        const unsigned a = faces[j], b = faces[j + 1], c = faces[j + 2];
+        if (a >= nV || b >= nV || c >= nV)
+            return "face index out of range";
+        if (a == b || b == c || a == c)
+            return "face names one vertex twice";
+    }
+    return nullptr;
+}
+
+bool GeoMesh::SortedSides(const std::vector<unsigned>& faces, std::vector<SideRecord>& sides, size_t& nE)
+{
+    const size_t nF = faces.size() / 3;
+    sides.clear();
     sides.reserve(3 * nF);
     for (size_t j = 0; j < nF; ++j)
         for (unsigned k = 0; k < 3; ++k) {
@@ -150,17 +175,20 @@ GeoMesh::BuildResult GeoMesh::Build(const std::vector<double>& coords,
             sides.push_back({static_cast<unsigned>(j), std::min(p, q), std::max(p, q)});
         }
     std::sort(sides.begin(), sides.end());
-    size_t nE = 0;
+    nE = 0;
     for (size_t i = 0; i < sides.size();) {
         if (i + 2 < sides.size() && sides[i].SamePair(sides[i + 2]))
-            return fail(BuildResult::NotManifold, "three or more faces share one vertex pair");
+            return false;
         i += (i + 1 < sides.size() && sides[i].SamePair(sides[i + 1])) ? 2 : 1;
         ++nE;
     }
+    return true;
+}
 
-    m_blockSize = std::max<size_t>(4 * (nV + nF), 16);
-
-    // G1: vertices and faces.
+// G1: vertices and faces.
+void GeoMesh::CreateVerticesAndFaces(const std::vector<double>& coords, const std::vector<unsigned>& faces)
+{
+    const size_t nV = coords.size() / 3, nF = faces.size() / 3;
     m_vertices.resize(nV);
     for (size_t i = 0; i < nV; ++i) {
         GeoVertex& v = m_vertices[i];
@@ -177,26 +205,32 @@ GeoMesh::BuildResult GeoMesh::Build(const std::vector<double>& coords,
             slots[k] = &m_vertices[faces[3 * j + k]];
         f.m_adjVertices.Attach(slots, 3);
     }
+}
 
-    // G2: vertex-face adjacency in face order.
-    std::vector<unsigned> count(nV, 0);
-    for (size_t j = 0; j < 3 * nF; ++j)
-        ++count[faces[j]];
-    for (size_t i = 0; i < nV; ++i)
+// G2: vertex-face adjacency in face order.
+void GeoMesh::BuildVertexFaces(const std::vector<unsigned>& faces)
+{
+    std::vector<unsigned> count(m_vertices.size(), 0);
+    for (const unsigned v : faces)
+        ++count[v];
+    for (size_t i = 0; i < m_vertices.size(); ++i)
         m_vertices[i].m_adjFaces.Attach(AllocateSlots(count[i]), 0);
-    for (size_t j = 0; j < nF; ++j)
+    for (size_t j = 0; j < m_faces.size(); ++j)
         for (int k = 0; k < 3; ++k) {
             GeoVertex& v = m_vertices[faces[3 * j + k]];
             const unsigned n = v.m_adjFaces.size();
             v.m_adjFaces.Slots()[n] = &m_faces[j];
             v.m_adjFaces.Attach(v.m_adjFaces.Slots(), n + 1);
         }
+}
 
-    // G3: edges in the order of the sorted walk.
+// G3: edges in the order of the sorted walk; a pair of equal records forms
+// one edge with two faces.
+void GeoMesh::BuildEdges(const std::vector<SideRecord>& sides, size_t nE)
+{
     m_edges.resize(nE);
-    std::vector<unsigned> faceEdgeCount(nF, 0);
-    for (size_t j = 0; j < nF; ++j)
-        m_faces[j].m_adjEdges.Attach(AllocateSlots(3), 0);
+    for (GeoFace& f : m_faces)
+        f.m_adjEdges.Attach(AllocateSlots(3), 0);
     size_t e = 0;
     for (size_t i = 0; i < sides.size(); ++e) {
         const bool paired = i + 1 < sides.size() && sides[i].SamePair(sides[i + 1]);
@@ -214,14 +248,17 @@ GeoMesh::BuildResult GeoMesh::Build(const std::vector<double>& coords,
         edge.m_length = edge.va()->DistanceTo(edge.vb());
         i += nFaces;
     }
+}
 
-    // Vertex-edge adjacency and the three edges of each face, in edge order.
-    std::fill(count.begin(), count.end(), 0);
+// Vertex-edge adjacency and the three edges of each face, in edge order.
+void GeoMesh::BuildEdgeAdjacency()
+{
+    std::vector<unsigned> count(m_vertices.size(), 0);
     for (const GeoEdge& edge : m_edges) {
         ++count[edge.va()->id()];
         ++count[edge.vb()->id()];
     }
-    for (size_t i = 0; i < nV; ++i)
+    for (size_t i = 0; i < m_vertices.size(); ++i)
         m_vertices[i].m_adjEdges.Attach(AllocateSlots(count[i]), 0);
     for (GeoEdge& edge : m_edges) {
         for (GeoVertex* v : {edge.va(), edge.vb()}) {
@@ -236,9 +273,12 @@ GeoMesh::BuildResult GeoMesh::Build(const std::vector<double>& coords,
             f->m_adjEdges.Attach(f->m_adjEdges.Slots(), n + 1);
         }
     }
+}
 
-    // G4: corner angles, then the saddle/boundary flags.
-    std::vector<double> angleSum(nV, 0.0);
+// G4: corner angles, then the saddle/boundary flags.
+void GeoMesh::ComputeAnglesAndFlags()
+{
+    std::vector<double> angleSum(m_vertices.size(), 0.0);
     for (GeoFace& f : m_faces) {
         for (unsigned k = 0; k < 3; ++k) {
             const GeoVertex* v0 = f.vertex(k);
@@ -248,17 +288,20 @@ GeoMesh::BuildResult GeoMesh::Build(const std::vector<double>& coords,
             angleSum[v0->id()] += f.m_angles[k];
         }
     }
-    for (size_t i = 0; i < nV; ++i)
+    for (size_t i = 0; i < m_vertices.size(); ++i)
         m_vertices[i].m_saddleOrBoundary = angleSum[i] > kSaddleAngleSum;
     for (const GeoEdge& edge : m_edges)
         if (edge.IsBoundary()) {
             edge.va()->m_saddleOrBoundary = true;
             edge.vb()->m_saddleOrBoundary = true;
         }
+}
 
-    // Fans: a vertex's faces joined through the edges at the vertex. Each
-    // edge with two faces joins them; n faces with fewer than n-1 joins that
-    // merge groups form several fans (counted with a small union-find).
+// Fans: a vertex's faces joined through the edges at the vertex. Each edge
+// with two faces joins them; n faces with fewer than n-1 joins that merge
+// groups form several fans (counted with a small union-find).
+void GeoMesh::MarkSeveralFans()
+{
     std::vector<unsigned> group;
     for (GeoVertex& v : m_vertices) {
         const unsigned n = v.m_adjFaces.size();
@@ -292,7 +335,6 @@ GeoMesh::BuildResult GeoMesh::Build(const std::vector<double>& coords,
         }
         v.m_joinsSeveralFans = fans > 1;
     }
-    return BuildResult::Ok;
 }
 
 }  // namespace geodesic

@@ -184,6 +184,19 @@ private:
     // a new block of 4*(V+F) slots when the current one is full.
     GeoElement** AllocateSlots(unsigned n);
 
+    // The steps of Build, in order. SortedSides returns one record per face
+    // side sorted by vertex pair and counts the edges, or fails on three
+    // faces on one pair; the others fill what their names say.
+    struct SideRecord;
+    static const char* CheckFaces(const std::vector<unsigned>& faces, size_t nV);
+    static bool SortedSides(const std::vector<unsigned>& faces, std::vector<SideRecord>& sides, size_t& nE);
+    void CreateVerticesAndFaces(const std::vector<double>& coords, const std::vector<unsigned>& faces);
+    void BuildVertexFaces(const std::vector<unsigned>& faces);
+    void BuildEdges(const std::vector<SideRecord>& sides, size_t nE);
+    void BuildEdgeAdjacency();
+    void ComputeAnglesAndFlags();
+    void MarkSeveralFans();
+
     std::vector<GeoVertex> m_vertices;
     std::vector<GeoEdge> m_edges;
     std::vector<GeoFace> m_faces;

@@ -1,6 +1,7 @@
 #include "overseg/OverSeg.h"
 
 #include "geometry/TriMesh.h"
+#include "io/AtomicFile.h"
 #include "overseg/FaceCluster.h"
 #include "overseg/LabelSmoothing.h"
 
@@ -40,16 +41,13 @@ bool COverSeg::saveResult(const std::string& path)
 {
     std::printf(" * Save Over-Seg result...");
     std::fflush(stdout);
-    std::FILE* file = std::fopen(path.c_str(), "w");
-    if (!file) {
-        std::printf("\n  $$ ERROR: Fail to write file %s!\n", path.c_str());
-        std::fflush(stdout);
-        return false;
-    }
-    for (const int label : vnPtchIdx)
-        std::fprintf(file, "%d\n", label);
-    const bool written = std::fclose(file) == 0;
-    if (!written) {
+    IO::AtomicFile file;
+    bool written = file.Open(path);
+    for (std::size_t i = 0; written && i < vnPtchIdx.size(); ++i)
+        written = std::fprintf(file.Stream(), "%d\n", vnPtchIdx[i]) >= 0;
+    if (!written)
+        file.SetFailed();
+    if (!file.Commit()) {
         std::printf("\n  $$ ERROR: Fail to write file %s!\n", path.c_str());
         std::fflush(stdout);
         return false;

@@ -1,6 +1,7 @@
 #include "workbench/FileCommands.h"
 
 #include "io/PathUtil.h"
+#include "workbench/OutputGuard.h"
 
 #include <cstdio>
 
@@ -48,8 +49,11 @@ OpenFilesOutcome cmdOpenTriMeshes(Workbench& wb, const OpenTriMeshOptions& optio
         if (!loaded || !options.saveModelInObj)
             return;
         const std::string objPath = IO::DropLastChars(list.GetCurrentModel()->m_filePath, 4) + ".obj";
+        // Beside an .off or .ply model this is a new file (or replaces an
+        // older export); for an .obj model it would be the model itself.
         bool written = false;
-        list.SaveCurrentModel(objPath.c_str(), kFormatObj, &written);
+        if (!OutputGuard::Refuse(wb, objPath, files))
+            list.SaveCurrentModel(objPath.c_str(), kFormatObj, &written);
         std::printf("  - save model in OBJ format!\n");
         std::fflush(stdout);
         if (!written)
@@ -83,6 +87,10 @@ CommandResult cmdSaveModel(Workbench& wb, const std::string& path)
     const int format = IO::FormatCodeForSuffix(IO::SuffixOf(path));
     if (format == 0) {
         result.fail("unsupported file suffix (obj, ply or off): " + path + "; nothing written");
+        return result;
+    }
+    if (OutputGuard::Refuse(wb, path)) {
+        result.fail(path + " was not written (it is a loaded model or segmentation file)");
         return result;
     }
     bool written = false;

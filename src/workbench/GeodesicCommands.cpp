@@ -5,6 +5,8 @@
 
 #include "geometry/TriMesh.h"
 #include "coseg/GeodesicDist.h"
+#include "io/AtomicFile.h"
+#include "workbench/OutputGuard.h"
 
 #include <cerrno>
 #include <climits>
@@ -68,6 +70,11 @@ CommandResult cmdGeodesicDistances(Workbench& wb, const GeodesicDistancesOptions
     auto* mesh = model->GetModelType() == kModelTriMesh ? dynamic_cast<Tri::CTriMesh*>(model) : nullptr;
     if (!mesh || !mesh->IsValid())
         return Failed("the current model is not a triangle mesh");
+    if (OutputGuard::Refuse(wb, outPath)) {
+        CommandResult result;
+        result.fail(outPath + " was not written (it is a loaded model or segmentation file)");
+        return result;
+    }
     const int type = AlgorithmCode(options.algorithm);
     if (type < 0)
         return Failed("unknown algorithm \"" + algorithmName + "\" (exact, dijkstra or subdivision)");
@@ -86,14 +93,15 @@ CommandResult cmdGeodesicDistances(Workbench& wb, const GeodesicDistancesOptions
         return Failed("the propagation failed");
     std::printf("finished!\n");
 
-    FILE* out = std::fopen(outPath.c_str(), "w");
-    if (!out)
+    IO::AtomicFile out;
+    if (!out.Open(outPath))
         return Failed("cannot write \"" + outPath + "\"");
     bool written = true;
     for (double d : rows.front())
-        written = std::fprintf(out, "%.9g\n", d) > 0 && written;
-    written = std::fclose(out) == 0 && written;
+        written = std::fprintf(out.Stream(), "%.9g\n", d) > 0 && written;
     if (!written)
+        out.SetFailed();
+    if (!out.Commit())
         return Failed("writing \"" + outPath + "\" failed");
     std::printf("  - %zu distances written to %s\n", rows.front().size(), outPath.c_str());
     return {};

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <exception>
 
 CModelList* theModelList = nullptr;
 
@@ -15,7 +16,15 @@ CModelList::~CModelList()
 
 bool CModelList::AddLoaded(CGeoModel* model, const char* path, int format)
 {
-    if (!model->LoadModel(path, format)) {
+    bool loaded = false;
+    // A loader that runs out of memory (or fails in any other unexpected
+    // way) fails this load only; the list and the session go on.
+    try {
+        loaded = model->LoadModel(path, format);
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "Unable to load %s: %s\n", path, e.what());
+    }
+    if (!loaded) {
         delete model;
         return false;
     }

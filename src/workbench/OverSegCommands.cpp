@@ -36,7 +36,7 @@ int BoundaryOptionCode(BoundaryOption option)
 namespace {
 
 // Over-segments one mesh and writes its file.
-void overSegmentOne(Tri::CTriMesh& mesh, int requested, int boundaryOption, bool refine,
+void overSegmentOne(Workbench& wb, Tri::CTriMesh& mesh, int requested, int boundaryOption, bool refine,
                     SegCommandResult& result)
 {
     int k = requested;
@@ -57,7 +57,7 @@ void overSegmentOne(Tri::CTriMesh& mesh, int requested, int boundaryOption, bool
                        " patches requested, " + std::to_string(k) + " formed (" + why + ")";
 
     const std::string path = IO::DropLastChars(mesh.m_filePath, 4) + "_" + std::to_string(k) + ".txt";
-    if (!overSeg.saveResult(path))
+    if (!SegSupport::RefuseOutput(wb, path, {}, result) && !overSeg.saveResult(path))
         result.fail("could not write " + path);
     for (int i = 0; i < mesh.m_nTriangles; ++i)
         mesh.m_pTriangles[i].m_label = labels[i];
@@ -73,8 +73,10 @@ SegCommandResult cmdOverSegCompute(Workbench& wb, const OverSegOptions& options)
 {
     SegCommandResult result;
     CModelList& list = wb.m_modelList;
-    if (!list.HasCurrentModel())
+    if (!list.HasCurrentModel()) {
+        SegSupport::CurrentMeshOrSayWhy(wb, result);
         return result;
+    }
     SegSupport::Print("# over-segmentation.\n");
     // The count as typed was parsed by the front end; a caller that sets a
     // count that is not positive gets the same fallback.
@@ -82,15 +84,17 @@ SegCommandResult cmdOverSegCompute(Workbench& wb, const OverSegOptions& options)
     const int boundary = BoundaryOptionCode(options.boundaryOption);
 
     if (options.all) {
+        if (!SegSupport::AnyMeshOrSayWhy(wb, result))
+            return result;
         for (int i = 0; i < list.GetModelNum(); ++i) {
             Tri::CTriMesh* mesh = SegSupport::ValidTriMesh(list.GetModel(i));
             if (!mesh)
                 continue;
             SegSupport::Print("  - current model title = " + mesh->m_fileName + "\n");
-            overSegmentOne(*mesh, n, boundary, options.patchRefinement, result);
+            overSegmentOne(wb, *mesh, n, boundary, options.patchRefinement, result);
         }
-    } else if (Tri::CTriMesh* mesh = SegSupport::CurrentValidTriMesh(wb)) {
-        overSegmentOne(*mesh, n, boundary, options.patchRefinement, result);
+    } else if (Tri::CTriMesh* mesh = SegSupport::CurrentMeshOrSayWhy(wb, result)) {
+        overSegmentOne(wb, *mesh, n, boundary, options.patchRefinement, result);
     }
     return result;
 }

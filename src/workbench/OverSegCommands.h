@@ -30,7 +30,8 @@ int BoundaryOptionCode(BoundaryOption option);
 
 // Splits each processed mesh into patches, writes
 // "<model path without its last four characters>_<count>.txt", copies the
-// labels into the triangles and turns the label colours on. Returns silently
-// with no current model; models that are not valid triangle meshes are
-// skipped. The front end repaints afterwards.
+// labels into the triangles and turns the label colours on. With no current
+// model, or no triangle mesh to work on, prints why and fails; other models
+// that are not valid triangle meshes are skipped. The front end repaints
+// afterwards.
 SegCommandResult cmdOverSegCompute(Workbench& wb, const OverSegOptions& options);

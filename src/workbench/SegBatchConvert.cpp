@@ -20,25 +20,23 @@ void removeIntermediate(const std::string& path)
         Print("error");
 }
 
-// True when none of the outputs names an input or a model file; otherwise
-// prints why and notes it.
+// True when no output is refused (SegSupport::RefuseOutput against the
+// inputs); otherwise the chosen file is skipped with the guard's message.
 bool outputsAreSafe(Workbench& wb, const std::vector<std::string>& outputs,
-                    const std::vector<std::string>& inputs, const std::string& chosen, SegCommandResult& result)
+                    const std::vector<std::string>& inputs, SegCommandResult& result)
 {
-    for (const std::string& out : outputs) {
-        for (const std::string& in : inputs) {
-            if (SegSupport::SameFile(out, in)) {
-                Print("  $$ ERROR: no output file name can be derived from " + chosen + "; skipped!\n");
-                result.fail("no output file name can be derived from " + chosen);
-                return false;
-            }
-        }
-        if (SegSupport::RefuseModelFile(wb, out)) {
-            result.fail(out + " is a model file; " + chosen + " skipped");
+    for (const std::string& out : outputs)
+        if (SegSupport::RefuseOutput(wb, out, inputs, result))
             return false;
-        }
-    }
     return true;
+}
+
+// Every file the command reads: the chosen files and, for each, its
+// companions.
+std::vector<std::string> withCompanions(std::vector<std::string> inputs, const std::vector<std::string>& companions)
+{
+    inputs.insert(inputs.end(), companions.begin(), companions.end());
+    return inputs;
 }
 
 // Unloads the model a conversion loaded, after a repaint.
@@ -68,7 +66,14 @@ SegCommandResult cmdChangePtchIdx(Workbench& wb, const ChangePtchIdxOptions& opt
         const std::string fsPath = SegNames::SwapTxt(file, ".fs");
         const std::string psPath = SegNames::SwapTxt(file, ".ps");
         const std::string scPath = SegNames::SwapTxt(file, ".sc");
-        if (!outputsAreSafe(wb, {fsPath, psPath, scPath}, {file, patch, model}, file, result))
+        // The other chosen files are inputs too: "ptchidx A.txt A.fs" must not
+        // write (and then delete) its own second input.
+        std::vector<std::string> outputs{fsPath};
+        if (options.ptchIdx2SegIdx)
+            outputs.push_back(psPath);
+        if (options.saveSegGraph)
+            outputs.push_back(scPath);
+        if (!outputsAreSafe(wb, outputs, withCompanions(files, {patch, model}), result))
             continue;
         if (!SegSupport::LoadModel(wb, model, format, result))
             continue;
@@ -86,7 +91,7 @@ SegCommandResult cmdChangePtchIdx(Workbench& wb, const ChangePtchIdxOptions& opt
         coSeg.adjustPartIdx(mesh);
         if (!coSeg.saveTriSeg(mesh, fsPath))
             result.fail("could not write " + fsPath);
-        if (options.ptchIdx2SegIdx && !coSeg.convertPatchIdxToSegIdx(patch, fsPath, psPath))
+        if (options.ptchIdx2SegIdx && !coSeg.convertPatchIdxToSegIdx(patch, fsPath, psPath, mesh->m_nTriangles))
             result.fail("could not write " + psPath);
         if (options.saveSegGraph) {
             Print(file + "\n");
@@ -118,19 +123,23 @@ SegCommandResult cmdChangeSegIdx(Workbench& wb, const ChangeSegIdxOptions& optio
             modelFile = SegNames::OffInsteadOfObj(model);
             format = kFormatOff;
             if (!SegNames::FileExists(modelFile)) {
+                Print("  $$ ERROR: neither " + model + " nor " + modelFile + " exists; " + file + " skipped!\n");
                 result.fail("no model " + model + " for " + file);
                 continue;
             }
         }
         const std::string fsPath = SegNames::SwapTxtOrSeg(file, "fs");
         const std::string scPath = SegNames::SwapTxtOrSeg(file, "sc");
-        if (fsPath.empty() || !outputsAreSafe(wb, {fsPath, scPath}, {file, modelFile}, file, result)) {
-            if (fsPath.empty()) {
-                Print("  $$ ERROR: no output file name can be derived from " + file + "; skipped!\n");
-                result.fail("no output file name can be derived from " + file);
-            }
+        if (fsPath.empty()) {
+            Print("  $$ ERROR: no output file name can be derived from " + file + "; skipped!\n");
+            result.fail("no output file name can be derived from " + file);
             continue;
         }
+        std::vector<std::string> outputs{fsPath};
+        if (options.saveSegGraph)
+            outputs.push_back(scPath);
+        if (!outputsAreSafe(wb, outputs, withCompanions(files, {modelFile}), result))
+            continue;
         if (!SegSupport::LoadModel(wb, modelFile, format, result))
             continue;
         Tri::CTriMesh* mesh = SegSupport::CurrentValidTriMesh(wb);

@@ -33,8 +33,11 @@ SegCommandResult cmdLoadModelWithPatch(Workbench& wb, const LoadModelWithPatchOp
             result.fail("could not load the over-segmentation " + file);
             continue;
         }
-        if (options.refinePatch)
-            SegSupport::MergeTinyPatchesAndSave(coSeg, mesh, result);
+        if (options.refinePatch) {
+            std::vector<std::string> inputs = files;
+            inputs.push_back(model);
+            SegSupport::MergeTinyPatchesAndSave(wb, mesh, inputs, result);
+        }
     }
     return result;
 }
@@ -54,17 +57,21 @@ SegCommandResult cmdLoadModelWithPatchSeg(Workbench& wb, const std::vector<std::
         Print(" * Patch : " + patch + "\n");
         Print(" * SegData : " + file + "\n");
         // Remembered only with its model, so that entry i stays the file of
-        // model i.
+        // model i; a model whose labels did not load gets an empty entry, so
+        // that the automatic saves skip it instead of writing stale labels.
         if (!SegSupport::LoadModel(wb, model, format, result))
             continue;
-        wb.m_segFilePaths.push_back(file);
         Tri::CTriMesh* mesh = SegSupport::CurrentValidTriMesh(wb);
+        bool loaded = false;
         if (!mesh)
-            continue;
-        if (!coSeg.loadOverSeg(mesh, patch))
+            result.fail(model + " is not a triangle mesh");
+        else if (!coSeg.loadOverSeg(mesh, patch))
             result.fail("could not load the over-segmentation " + patch);
         else if (!coSeg.loadPatchSeg(mesh, file))
             result.fail("the patch segmentation " + file + " was not loaded");
+        else
+            loaded = true;
+        wb.m_segFilePaths.push_back(loaded ? file : std::string());
         hooks.refresh();
         hooks.paint();
     }
@@ -95,9 +102,11 @@ SegCommandResult cmdLoadTriSeg(Workbench& wb, const std::vector<std::string>& fi
         Tri::CTriMesh* mesh = SegSupport::CurrentValidTriMesh(wb);
         if (!mesh)
             continue;
-        if (!coSeg.loadTriSeg(mesh, file))
+        // An empty entry for a segmentation that did not load (see above).
+        const bool segLoaded = coSeg.loadTriSeg(mesh, file);
+        if (!segLoaded)
             result.fail("the triangle segmentation " + file + " was not loaded");
-        wb.m_segFilePaths.push_back(file);
+        wb.m_segFilePaths.push_back(segLoaded ? file : std::string());
         hooks.refresh();
         hooks.paint();
     }

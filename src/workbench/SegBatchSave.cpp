@@ -30,28 +30,22 @@ std::vector<std::pair<int, Tri::CTriMesh*>> modelsToSave(Workbench& wb, bool all
 
 // The output path for model `index`: its remembered segmentation file with
 // ".txt" swapped for `suffix`. Returns "" after a console message when the
-// model has no remembered file or the swap would name that file itself or a
-// model file.
+// model has no remembered file (none was loaded for it, or its labels did
+// not load) or the name is refused (a model file, a recorded segmentation
+// file of any model, that file itself).
 std::string autoSavePath(Workbench& wb, int index, const Tri::CTriMesh& mesh, const std::string& suffix,
                          SegCommandResult& result)
 {
-    if (index < 0 || index >= static_cast<int>(wb.m_segFilePaths.size())) {
-        Print("  $$ ERROR: no segmentation file was loaded for model " + mesh.m_fileName + "!\n");
+    if (index < 0 || index >= static_cast<int>(wb.m_segFilePaths.size()) || wb.m_segFilePaths[index].empty()) {
+        Print("  $$ ERROR: no segmentation file was loaded for model " + mesh.m_fileName + "; nothing saved!\n");
         result.fail("no segmentation file is known for model " + mesh.m_fileName);
         return std::string();
     }
     const std::string& source = wb.m_segFilePaths[index];
     const std::string path = SegNames::SwapTxt(source, suffix);
     Print(path + "\n");
-    if (SegSupport::SameFile(path, source)) {
-        Print("  $$ ERROR: " + path + " is the loaded segmentation file; not overwritten!\n");
-        result.fail(path + " is the loaded segmentation file; nothing written");
+    if (SegSupport::RefuseOutput(wb, path, {source}, result))
         return std::string();
-    }
-    if (SegSupport::RefuseModelFile(wb, path)) {
-        result.fail(path + " is a model file; nothing written");
-        return std::string();
-    }
     return path;
 }
 
@@ -60,7 +54,7 @@ std::string autoSavePath(Workbench& wb, int index, const Tri::CTriMesh& mesh, co
 SegCommandResult cmdSaveTriSegAuto(Workbench& wb, const SaveTriSegAutoOptions& options)
 {
     SegCommandResult result;
-    if (!wb.m_modelList.HasCurrentModel())
+    if (options.all ? !SegSupport::AnyMeshOrSayWhy(wb, result) : !SegSupport::CurrentMeshOrSayWhy(wb, result))
         return result;
     for (const auto& [index, mesh] : modelsToSave(wb, options.all)) {
         const std::string path = autoSavePath(wb, index, *mesh, ".seg", result);
@@ -73,22 +67,12 @@ SegCommandResult cmdSaveTriSegAuto(Workbench& wb, const SaveTriSegAutoOptions& o
 SegCommandResult cmdSaveSegGraphAuto(Workbench& wb, const SaveSegGraphAutoOptions& options)
 {
     SegCommandResult result;
-    if (!wb.m_modelList.HasCurrentModel())
+    if (options.all ? !SegSupport::AnyMeshOrSayWhy(wb, result) : !SegSupport::CurrentMeshOrSayWhy(wb, result))
         return result;
     for (const auto& [index, mesh] : modelsToSave(wb, options.all)) {
         const std::string path = autoSavePath(wb, index, *mesh, ".sc", result);
         if (path.empty())
             continue;
-        // The graph table has one row per patch: the regions must fit in it,
-        // or the labels stay as they are.
-        int regions = 0;
-        CCoSeg::connectedRegionLabels(*mesh, &regions);
-        if (regions > mesh->m_nPatches) {
-            Print("  $$ ERROR: model " + mesh->m_fileName + " has " + std::to_string(regions) +
-                  " label regions but " + std::to_string(mesh->m_nPatches) + " patches; graph not saved!\n");
-            result.fail("label regions and patch count of " + mesh->m_fileName + " do not match");
-            continue;
-        }
         wb.m_coSeg->adjustPartIdx(mesh);
         result.modelsChanged = true;
         if (!wb.m_coSeg->saveSegGraph(mesh, path))
@@ -101,7 +85,7 @@ SegCommandResult cmdSaveLearningLabel(Workbench& wb)
 {
     SegCommandResult result;
     CModelList& list = wb.m_modelList;
-    if (!list.HasCurrentModel())
+    if (!SegSupport::AnyMeshOrSayWhy(wb, result))
         return result;
     Print(" # Save Learning Label...\n");
     for (int i = 0; i < list.GetModelNum(); ++i) {
@@ -111,10 +95,8 @@ SegCommandResult cmdSaveLearningLabel(Workbench& wb)
         Print("  - current model title = " + mesh->m_fileName + "\n");
         const std::string path = SegNames::LearningLabelPath(mesh->m_filePath);
         Print("  - save filename: " + path + "\n");
-        if (SegSupport::RefuseModelFile(wb, path)) {
-            result.fail(path + " is a model file; nothing written");
+        if (SegSupport::RefuseOutput(wb, path, {}, result))
             continue;
-        }
         if (!wb.m_coSeg->saveLearningLabel(mesh, path))
             result.fail("could not write " + path);
     }
@@ -125,7 +107,7 @@ SegCommandResult cmdSaveModelNames(Workbench& wb)
 {
     SegCommandResult result;
     CModelList& list = wb.m_modelList;
-    if (!list.HasCurrentModel())
+    if (!SegSupport::AnyMeshOrSayWhy(wb, result))
         return result;
     Print(" # coseg: Save model names\n");
     std::vector<CCoSeg::ModelNameEntry> entries;
@@ -146,6 +128,8 @@ SegCommandResult cmdSaveModelNames(Workbench& wb)
     if (folderOf.empty())
         folderOf = list.GetModel(0)->m_filePath;
     const std::string path = SegNames::ModelNamesPath(folderOf);
+    if (SegSupport::RefuseOutput(wb, path, {}, result))
+        return result;
     if (!wb.m_coSeg->saveModelNames(entries, path))
         result.fail("could not write " + path);
     return result;

@@ -4,6 +4,7 @@
 #include "coseg/SegFileNames.h"
 #include "geometry/TriMesh.h"
 #include "io/PathUtil.h"
+#include "workbench/OutputGuard.h"
 
 #include <cctype>
 #include <cerrno>
@@ -26,6 +27,43 @@ Tri::CTriMesh* CurrentValidTriMesh(Workbench& wb)
     if (!wb.m_modelList.HasCurrentModel())
         return nullptr;
     return ValidTriMesh(wb.m_modelList.GetCurrentModel());
+}
+
+namespace {
+
+void nothingDone(const std::string& why, SegCommandResult& result)
+{
+    Print("  $$ ERROR: " + why + "; nothing done!\n");
+    result.fail(why);
+}
+
+}  // namespace
+
+Tri::CTriMesh* CurrentMeshOrSayWhy(Workbench& wb, SegCommandResult& result)
+{
+    if (!wb.m_modelList.HasCurrentModel()) {
+        nothingDone("no model is loaded", result);
+        return nullptr;
+    }
+    Tri::CTriMesh* mesh = CurrentValidTriMesh(wb);
+    if (!mesh)
+        nothingDone("the current model " + wb.m_modelList.GetCurrentModel()->m_fileName + " is not a triangle mesh",
+                    result);
+    return mesh;
+}
+
+bool AnyMeshOrSayWhy(Workbench& wb, SegCommandResult& result)
+{
+    const CModelList& list = wb.m_modelList;
+    if (!list.HasCurrentModel()) {
+        nothingDone("no model is loaded", result);
+        return false;
+    }
+    for (int i = 0; i < list.GetModelNum(); ++i)
+        if (ValidTriMesh(list.GetModel(i)))
+            return true;
+    nothingDone("no triangle mesh is loaded", result);
+    return false;
 }
 
 bool LoadModel(Workbench& wb, const std::string& path, int format, SegCommandResult& result)
@@ -57,11 +95,14 @@ std::string PatchCountFileName(const Tri::CTriMesh& mesh)
     return IO::DropLastChars(mesh.m_filePath, 4) + "_" + std::to_string(mesh.m_nPatches) + ".txt";
 }
 
-void MergeTinyPatchesAndSave(CCoSeg& coSeg, Tri::CTriMesh* mesh, SegCommandResult& result)
+void MergeTinyPatchesAndSave(Workbench& wb, Tri::CTriMesh* mesh, const std::vector<std::string>& inputs,
+                             SegCommandResult& result)
 {
-    coSeg.mergeTinyPatches(mesh);
+    wb.m_coSeg->mergeTinyPatches(mesh);
     const std::string out = PatchCountFileName(*mesh);
-    if (!coSeg.saveOverSeg(mesh, out))
+    if (RefuseOutput(wb, out, inputs, result))
+        return;
+    if (!wb.m_coSeg->saveOverSeg(mesh, out))
         result.fail("could not write " + out);
 }
 
@@ -81,6 +122,15 @@ bool RefuseModelFile(Workbench& wb, const std::string& path)
     if (isModel)
         Print("  $$ ERROR: " + path + " is a model file; not overwritten!\n");
     return isModel;
+}
+
+bool RefuseOutput(Workbench& wb, const std::string& path, const std::vector<std::string>& inputs,
+                  SegCommandResult& result)
+{
+    if (!OutputGuard::Refuse(wb, path, inputs) && !RefuseModelFile(wb, path))
+        return false;
+    result.fail(path + " was not written (it would replace a model or input file)");
+    return true;
 }
 
 void Print(const std::string& text)

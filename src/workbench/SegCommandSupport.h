@@ -7,6 +7,7 @@
 
 #include <functional>
 #include <string>
+#include <vector>
 
 namespace Tri {
 class CTriMesh;
@@ -46,6 +47,15 @@ Tri::CTriMesh* ValidTriMesh(CGeoModel* model);
 // The current model as a valid triangle mesh, or null (also with no model).
 Tri::CTriMesh* CurrentValidTriMesh(Workbench& wb);
 
+// The current model as a valid triangle mesh. Otherwise prints the one line
+// that says why nothing was done ("  $$ ERROR: no model is loaded; nothing
+// done!" or "... the current model <name> is not a triangle mesh; nothing
+// done!"), notes it in `result` and returns null.
+Tri::CTriMesh* CurrentMeshOrSayWhy(Workbench& wb, SegCommandResult& result);
+// True when the list holds a valid triangle mesh; otherwise the same line
+// ("no model is loaded" or "no triangle mesh is loaded") and note.
+bool AnyMeshOrSayWhy(Workbench& wb, SegCommandResult& result);
+
 // Loads a triangle mesh through the model list. On failure prints
 // "  $$ ERROR: Fail to load model <path>!" and notes it in `result`.
 bool LoadModel(Workbench& wb, const std::string& path, int format, SegCommandResult& result);
@@ -59,14 +69,23 @@ std::string ResolveModelFile(const std::string& objPath, int& format);
 std::string PatchCountFileName(const Tri::CTriMesh& mesh);
 
 // The patch refinement of the loading commands: merges the mesh's tiny
-// patches, then writes its patches to PatchCountFileName; a failed write is
+// patches, then writes its patches to PatchCountFileName unless that name
+// is refused (RefuseOutput with `inputs`); a refusal or a failed write is
 // noted in `result`.
-void MergeTinyPatchesAndSave(CCoSeg& coSeg, Tri::CTriMesh* mesh, SegCommandResult& result);
+void MergeTinyPatchesAndSave(Workbench& wb, Tri::CTriMesh* mesh, const std::vector<std::string>& inputs,
+                             SegCommandResult& result);
 
 // True when writing `path` would overwrite a model file: it names a loaded
 // model's file, or it has a model suffix (obj, ply, off). Prints
 // "  $$ ERROR: <path> is a model file; not overwritten!" in that case.
 bool RefuseModelFile(Workbench& wb, const std::string& path);
+
+// The check before every file a segmentation command writes: true, after a
+// console line naming both files, when `path` is refused by OutputGuard (a
+// loaded model's file, a recorded segmentation file, one of `inputs`) or
+// by RefuseModelFile. The refusal is noted in `result`.
+bool RefuseOutput(Workbench& wb, const std::string& path, const std::vector<std::string>& inputs,
+                  SegCommandResult& result);
 
 // True when `a` and `b` name the same file (same text, or the same existing
 // file reached another way).

@@ -3,30 +3,28 @@
 #include "coseg/CoSeg.h"
 #include "geometry/TriMesh.h"
 
-using SegSupport::CurrentValidTriMesh;
-
 SegCommandResult cmdLoadPatch(Workbench& wb, const LoadPatchOptions& options, const std::string& path)
 {
     SegCommandResult result;
-    Tri::CTriMesh* mesh = CurrentValidTriMesh(wb);
+    Tri::CTriMesh* mesh = SegSupport::CurrentMeshOrSayWhy(wb, result);
     if (!mesh)
         return result;
-    CCoSeg& coSeg = *wb.m_coSeg;
-    coSeg.clearPatchIdx(mesh);
-    result.modelsChanged = true;
-    if (!coSeg.loadOverSeg(mesh, path)) {
+    // The labels are not cleared first: a file that does not load leaves
+    // the model as it was, and one that does replaces every label.
+    if (!wb.m_coSeg->loadOverSeg(mesh, path)) {
         result.fail("could not load the over-segmentation " + path);
         return result;
     }
+    result.modelsChanged = true;
     if (options.refinePatch)
-        SegSupport::MergeTinyPatchesAndSave(coSeg, mesh, result);
+        SegSupport::MergeTinyPatchesAndSave(wb, mesh, {path}, result);
     return result;
 }
 
 SegCommandResult cmdLoadPatchSeg(Workbench& wb, const std::string& path)
 {
     SegCommandResult result;
-    Tri::CTriMesh* mesh = CurrentValidTriMesh(wb);
+    Tri::CTriMesh* mesh = SegSupport::CurrentMeshOrSayWhy(wb, result);
     if (!mesh)
         return result;
     if (wb.m_coSeg->loadPatchSeg(mesh, path))
@@ -39,11 +37,13 @@ SegCommandResult cmdLoadPatchSeg(Workbench& wb, const std::string& path)
 SegCommandResult cmdSavePatchSeg(Workbench& wb)
 {
     SegCommandResult result;
-    Tri::CTriMesh* mesh = CurrentValidTriMesh(wb);
+    Tri::CTriMesh* mesh = SegSupport::CurrentMeshOrSayWhy(wb, result);
     if (!mesh)
         return result;
     const std::string path = SegSupport::PatchCountFileName(*mesh);
     SegSupport::Print(" # Save patch file: " + path + "\n");
+    if (SegSupport::RefuseOutput(wb, path, {}, result))
+        return result;
     if (!wb.m_coSeg->saveOverSeg(mesh, path))
         result.fail("could not write " + path);
     return result;
@@ -52,13 +52,11 @@ SegCommandResult cmdSavePatchSeg(Workbench& wb)
 SegCommandResult cmdSaveTriSeg(Workbench& wb, const std::string& path)
 {
     SegCommandResult result;
-    Tri::CTriMesh* mesh = CurrentValidTriMesh(wb);
+    Tri::CTriMesh* mesh = SegSupport::CurrentMeshOrSayWhy(wb, result);
     if (!mesh)
         return result;
-    if (SegSupport::RefuseModelFile(wb, path)) {
-        result.fail(path + " is a model file; nothing written");
+    if (SegSupport::RefuseOutput(wb, path, {}, result))
         return result;
-    }
     if (!wb.m_coSeg->saveTriSeg(mesh, path))
         result.fail("could not write " + path);
     return result;

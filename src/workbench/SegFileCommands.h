@@ -2,8 +2,8 @@
 // The "I/O" group's single-model commands: loading an over-segmentation
 // ("Load Patch"), a patch segmentation ("Load Seg."), saving the labels under
 // the patch-count name ("Save") and as a triangle segmentation
-// ("Save Tri Seg"). Each returns silently when there is no current model or
-// it is not a valid triangle mesh. The file arguments are what the dialogs
+// ("Save Tri Seg"). Each does nothing but print why and fail when there is
+// no current model or it is not a valid triangle mesh. The file arguments are what the dialogs
 // returned; the front end skips the call when a dialog was cancelled.
 
 #include "workbench/SegCommandSupport.h"
@@ -14,7 +14,8 @@ struct LoadPatchOptions {
     bool refinePatch = false;  // "Refine Patch"
 };
 
-// Clears the labels, loads the over-segmentation `path`; with refinePatch,
+// Loads the over-segmentation `path` (a file that does not load leaves the
+// labels as they were); with refinePatch,
 // merges tiny patches and writes "<model path without its last four
 // characters>_<patch count>.txt".
 SegCommandResult cmdLoadPatch(Workbench& wb, const LoadPatchOptions& options, const std::string& path);

@@ -358,3 +358,27 @@ TEST(GeodesicDist, NearestSourceDistancesLeaveOtherComponentsUnreached)
     EXPECT_EQ(nearest[a], 1e100);
     EXPECT_EQ(nearest[c], 1e100);
 }
+
+// A face that names one vertex twice (a zero-area sliver) is accepted and
+// changes no distance: every algorithm gives what it gives on the same mesh
+// without the sliver.
+TEST(GeodesicDist, FaceNamingOneVertexTwiceChangesNoDistance)
+{
+    const FlatMesh plain = geofix::square(3, 0.2, 5);
+    FlatMesh sliver = plain;
+    sliver.face(4, 4, 5);   // on an inner edge
+    sliver.face(0, 1, 0);   // on a boundary edge
+    Loaded withSliver(sliver), without(plain);
+    for (int type : {0, 1, 2}) {
+        SCOPED_TRACE(type);
+        CGeodesicDist a(&withSliver.mesh), b(&without.mesh);
+        a.SetAlgorithmType(type);
+        b.SetAlgorithmType(type);
+        EXPECT_EQ(captured([&] { EXPECT_EQ(a.Init(), 0); }), "");
+        ASSERT_EQ(b.Init(), 0);
+        std::vector<std::vector<double>> da, db;
+        ASSERT_EQ(a.BuildGeoDistMatrix({0, 5, 10}, da), 0);
+        ASSERT_EQ(b.BuildGeoDistMatrix({0, 5, 10}, db), 0);
+        EXPECT_EQ(da, db);
+    }
+}

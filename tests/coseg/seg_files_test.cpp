@@ -55,61 +55,120 @@ TEST_F(SegFiles, OverSegLargestIndexSetsThePatchCount)
     EXPECT_TRUE(mesh.GetDisplayFlag(kShowLabelColors));
 }
 
-struct MismatchCase {
+// A bad label file: its content (or, with `device`, a path to read instead),
+// the loader, and the console text with <f> for the file's path.
+struct BadFileCase {
     const char* name;
-    std::string text;       // file content
-    std::string expected;   // console
-    int loader;             // 0 over-seg, 1 patch seg, 2 triangle seg
+    std::string text;
+    int loader;  // 0 over-seg, 1 patch seg, 2 triangle seg
+    std::string expected;
+    const char* device = nullptr;
 };
 
-class LoaderMismatch : public SegFiles, public ::testing::WithParamInterface<MismatchCase> {};
+class LoaderRefusesBadFile : public SegFiles, public ::testing::WithParamInterface<BadFileCase> {};
 
-// A file of the wrong length changes neither labels nor patch count; only the
-// over-segmentation loader says so.
-TEST_P(LoaderMismatch, LeavesTheModelUnchanged)
+// A bad file changes neither labels nor patch count, and the console names
+// the file and what is wrong with it.
+TEST_P(LoaderRefusesBadFile, LeavesTheModelUnchangedAndSaysWhy)
 {
-    const MismatchCase& c = GetParam();
-    writeText(dir.file("f.txt"), c.text);
+    const BadFileCase& c = GetParam();
+    std::string path = dir.file("f.txt");
+    if (c.device) {
+        if (!std::filesystem::exists(c.device))
+            GTEST_SKIP() << c.device << " is not available here";
+        std::filesystem::create_symlink(c.device, path);  // a link to it behaves the same
+    } else {
+        writeText(path, c.text);
+    }
     bool ok = true;
     const std::string out = console([&] {
         if (c.loader == 0)
-            ok = coSeg.loadOverSeg(&mesh, dir.file("f.txt"));
+            ok = coSeg.loadOverSeg(&mesh, path);
         else if (c.loader == 1)
-            ok = coSeg.loadPatchSeg(&mesh, dir.file("f.txt"));
+            ok = coSeg.loadPatchSeg(&mesh, path);
         else
-            ok = coSeg.loadTriSeg(&mesh, dir.file("f.txt"));
+            ok = coSeg.loadTriSeg(&mesh, path);
     });
+    std::string expected = c.expected;
+    for (std::size_t at; (at = expected.find("<f>")) != std::string::npos;)
+        expected.replace(at, 3, path);
     EXPECT_FALSE(ok);
-    EXPECT_EQ(out, c.expected);
+    EXPECT_EQ(out, expected);
     EXPECT_EQ(labelsOf(mesh), kCubeLabels);
     EXPECT_EQ(mesh.m_nPatches, 6);
 }
 
 const std::string kOverSegFail =
-    "  * Over-segmentation Result ... \n $ ERROR: Load Over-segmentation result FAIL! (Check file)\n";
+    "  * Over-segmentation Result ... \n $ ERROR: Load Over-segmentation result FAIL! (Check file)\n  $$ ERROR: <f>: ";
+const std::string kOverSegUnread = "  * Over-segmentation Result ...   $$ ERROR: Fail to load file!\n  $$ ERROR: <f>: ";
+const std::string kPatchSegFail = "  * Load Segmentation ... \n  $$ ERROR: <f>: ";
+const std::string kTriSegFail = "  * Load Triangle-based Segmentation Result ... \n  $$ ERROR: <f>: ";
+const std::string kTooLarge = "larger than 66304 bytes, more than it can validly hold\n";  // 12 values
 
 INSTANTIATE_TEST_SUITE_P(
-    Files, LoaderMismatch,
-    ::testing::Values(MismatchCase{"OverSegOneShort", "0 1 2 3 4 5 0 1 2 3 4", kOverSegFail, 0},
-                      MismatchCase{"OverSegOneLong", "0 1 2 3 4 5 0 1 2 3 4 5 0", kOverSegFail, 0},
-                      MismatchCase{"OverSegNegativeIndex", "0 1 2 3 4 5 0 1 2 3 4 -1", kOverSegFail, 0},
-                      MismatchCase{"OverSegIndexBeyondTriangles", "0 1 2 3 4 5 0 1 2 3 4 12", kOverSegFail, 0},
-                      MismatchCase{"OverSegStopsAtText", "0 1 2 3 4 5 x 0 1 2 3 4", kOverSegFail, 0},
-                      MismatchCase{"PatchSegOneLong", "1 1 1 1 1 1 1", "  * Load Segmentation ... ", 1},
-                      MismatchCase{"PatchSegOneShort", "1 1 1 1 1", "  * Load Segmentation ... ", 1},
-                      MismatchCase{"TriSegOneShort", "1 1 1 1 1 1 1 1 1 1 1",
-                                   "  * Load Triangle-based Segmentation Result ... ", 2}),
+    Files, LoaderRefusesBadFile,
+    ::testing::Values(
+        BadFileCase{"OverSegOneShort", "0 1 2 3 4 5 0 1 2 3 4", 0, kOverSegFail + "11 values for 12 triangles\n"},
+        BadFileCase{"OverSegOneLong", "0 1 2 3 4 5 0 1 2 3 4 5 0", 0, kOverSegFail + "13 values for 12 triangles\n"},
+        BadFileCase{"OverSegNegativeIndex", "0 1 2 3\n4 5 0 1\n\n\n\n\n2 -3 4 0\n", 0,
+                    kOverSegFail + "line 7: -3 is not a patch index\n"},
+        BadFileCase{"OverSegHugeIndex", "0 1 2 3 4 5 0 1 2 3 4 2000000000", 0,
+                    kOverSegFail + "line 1: 2000000000 is beyond the largest patch index allowed (999999)\n"},
+        BadFileCase{"OverSegStopsAtText", "0 1 2 3 4 5\nx 0 1 2 3 4", 0,
+                    kOverSegFail + "line 2: \"x\" is not a number\n"},
+        BadFileCase{"OverSegCrOnlyLineEnds", "0\r1\r2\r3\r4\r5\r0\r1\r2\r3\r4\r", 0,
+                    kOverSegFail + "11 values for 12 triangles\n"},
+        BadFileCase{"OverSegCrOnlyLineNumbers", "0\r1\r2\rz\r", 0, kOverSegFail + "line 4: \"z\" is not a number\n"},
+        BadFileCase{"OverSegTooLarge", std::string(70000, ' '), 0, kOverSegUnread + kTooLarge},
+        BadFileCase{"OverSegDevZero", "", 0, kOverSegUnread + kTooLarge, "/dev/zero"},
+        BadFileCase{"TriSegDevUrandom", "", 2,
+                    "  * Load Triangle-based Segmentation Result ...   $$ ERROR: Fail to load file!\n  $$ ERROR: <f>: " +
+                        kTooLarge,
+                    "/dev/urandom"},
+        BadFileCase{"PatchSegOneLong", "1 1 1 1 1 1 1", 1, kPatchSegFail + "7 values for 6 patches\n"},
+        BadFileCase{"PatchSegOneShort", "1 1 1 1 1", 1, kPatchSegFail + "5 values for 6 patches\n"},
+        BadFileCase{"TriSegOneShort", "1 1 1 1 1 1 1 1 1 1 1", 2, kTriSegFail + "11 values for 12 triangles\n"},
+        BadFileCase{"TriSegNotANumber", "1 1 1 1 1 1\n1 1 1 1 1 nan", 2,
+                    kTriSegFail + "line 2: \"nan\" is not a number\n"}),
     [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(SegFiles, OverSegIndicesNeedNotBeBelowTheTriangleCount)
+{
+    // Largest index 12 on 12 triangles: 13 patches, some of them empty.
+    writeText(dir.file("o.txt"), "0 1 2 3 4 5 0 1 2 3 4 12");
+    EXPECT_EQ(console([&] { EXPECT_TRUE(coSeg.loadOverSeg(&mesh, dir.file("o.txt"))); }),
+              "  * Over-segmentation Result ... ( #Patches = 13) loaded!\n");
+    EXPECT_EQ(mesh.m_nPatches, 13);
+}
+
+TEST_F(SegFiles, HugeSparseFileIsRefusedWithoutReadingIt)
+{
+    const std::string path = dir.file("sparse.txt");
+    {
+        std::FILE* f = std::fopen(path.c_str(), "wb");
+        ASSERT_NE(f, nullptr);
+        ASSERT_EQ(std::fseek(f, 3L << 30, SEEK_SET), 0);  // 3 GB, almost no disk
+        std::fputc('0', f);
+        std::fclose(f);
+    }
+    const std::string out = console([&] { EXPECT_FALSE(coSeg.loadTriSeg(&mesh, path)); });
+    EXPECT_NE(out.find(path + ": larger than 66304 bytes"), std::string::npos) << out;
+    EXPECT_EQ(labelsOf(mesh), kCubeLabels);
+}
 
 TEST_F(SegFiles, EveryLoaderReportsAFileThatCannotBeOpened)
 {
     const std::string missing = dir.file("missing.txt");
+    const std::string why = "  $$ ERROR: " + missing + ": No such file or directory\n";
     EXPECT_EQ(console([&] { coSeg.loadOverSeg(&mesh, missing); }),
-              "  * Over-segmentation Result ...   $$ ERROR: Fail to load file!\n");
+              "  * Over-segmentation Result ...   $$ ERROR: Fail to load file!\n" + why);
     EXPECT_EQ(console([&] { coSeg.loadPatchSeg(&mesh, missing); }),
-              "  * Load Segmentation ...   $$ ERROR: Fail to load file!\n");
+              "  * Load Segmentation ...   $$ ERROR: Fail to load file!\n" + why);
     EXPECT_EQ(console([&] { coSeg.loadTriSeg(&mesh, missing); }),
-              "  * Load Triangle-based Segmentation Result ...   $$ ERROR: Fail to load file!\n");
+              "  * Load Triangle-based Segmentation Result ...   $$ ERROR: Fail to load file!\n" + why);
+    EXPECT_EQ(console([&] { coSeg.loadTriSeg(&mesh, dir.path().string()); }),
+              "  * Load Triangle-based Segmentation Result ...   $$ ERROR: Fail to load file!\n  $$ ERROR: " +
+                  dir.path().string() + ": is a folder\n");
     EXPECT_EQ(labelsOf(mesh), kCubeLabels);
 }
 
@@ -182,20 +241,20 @@ TEST_F(SegFiles, PatchToSegmentTakesTheFirstTriangleOfEachPatch)
     writeText(dir.file("p.txt"), "1 1 3 3 0 0\n");
     writeText(dir.file("s.fs"), "5 5 6 6 7 7\n");
     std::string out = console([&] {
-        EXPECT_TRUE(coSeg.convertPatchIdxToSegIdx(dir.file("p.txt"), dir.file("s.fs"), dir.file("s.ps")));
+        EXPECT_TRUE(coSeg.convertPatchIdxToSegIdx(dir.file("p.txt"), dir.file("s.fs"), dir.file("s.ps"), 12));
     });
     EXPECT_EQ(out, "");
     EXPECT_EQ(readText(dir.file("s.ps")), "7\n5\n5\n6\n");
 
     out = console([&] {
-        EXPECT_FALSE(coSeg.convertPatchIdxToSegIdx(dir.file("p.txt"), dir.file("none.fs"), dir.file("n.ps")));
+        EXPECT_FALSE(coSeg.convertPatchIdxToSegIdx(dir.file("p.txt"), dir.file("none.fs"), dir.file("n.ps"), 12));
     });
-    EXPECT_EQ(out, "") << "a missing input ends the conversion silently";
+    EXPECT_EQ(out, "  $$ ERROR: " + dir.file("none.fs") + ": No such file or directory\n");
     EXPECT_FALSE(std::filesystem::exists(dir.file("n.ps")));
 
     writeText(dir.file("short.fs"), "5 5 6\n");
     out = console([&] {
-        EXPECT_FALSE(coSeg.convertPatchIdxToSegIdx(dir.file("p.txt"), dir.file("short.fs"), dir.file("m.ps")));
+        EXPECT_FALSE(coSeg.convertPatchIdxToSegIdx(dir.file("p.txt"), dir.file("short.fs"), dir.file("m.ps"), 12));
     });
     EXPECT_NE(out.find("$$ ERROR"), std::string::npos);
     EXPECT_FALSE(std::filesystem::exists(dir.file("m.ps")));

@@ -88,11 +88,27 @@ TEST_P(SegGraphBadLabels, ReportsAndWritesNothing)
 }
 
 INSTANTIATE_TEST_SUITE_P(Labels, SegGraphBadLabels,
-                         ::testing::Values(BadLabelCase{"StaleCount", {0, 0, 1, 1, 2, 2, 3, 3}, 3, false},
-                                           BadLabelCase{"NoPatches", {0, 0, 1, 1, 0, 0, 1, 1}, 0, false},
-                                           BadLabelCase{"Unlabelled", {0, 0, -1, -1, 1, 1, 1, 1}, 2, false},
+                         ::testing::Values(BadLabelCase{"Unlabelled", {0, 0, -1, -1, 1, 1, 1, 1}, 2, false},
                                            BadLabelCase{"UnlabelledOfLabels", {0, 0, -1, -1, 1, 1, 1, 1}, 0, true}),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// Labels beyond the patch count (regions of a triangle segmentation, or no
+// patches at all) size the table themselves.
+TEST(SegGraph, LabelsBeyondThePatchCountSizeTheTable)
+{
+    for (const int patches : {0, 3}) {
+        TempDir dir;
+        Tri::CTriMesh mesh;
+        build(mesh, fourQuads());
+        setLabels(mesh, {0, 0, 1, 1, 2, 2, 3, 3});
+        mesh.m_nPatches = patches;
+        CCoSeg coSeg;
+        CaptureStdout();
+        EXPECT_TRUE(coSeg.saveSegGraph(&mesh, dir.file("g.sc")));
+        EXPECT_EQ(GetCapturedStdout(), "");
+        EXPECT_EQ(readText(dir.file("g.sc")), "0 1\n1 2\n2 3\n");
+    }
+}
 
 TEST(LearningLabel, EveryLabelUpToTheLargestWithOneBasedIndices)
 {
@@ -106,7 +122,19 @@ TEST(LearningLabel, EveryLabelUpToTheLargestWithOneBasedIndices)
               "label = 0\n2 3 6 8 \nlabel = 1\n\nlabel = 2\n1 4 5 \n");
 }
 
-TEST(LearningLabel, CorruptLabelBeyondTheTriangleCountWritesNothing)
+TEST(LearningLabel, GroundTruthIdsBeyondTheTriangleCountAreValid)
+{
+    TempDir dir;
+    Tri::CTriMesh mesh;
+    build(mesh, fourQuads());
+    setLabels(mesh, {0, 0, 0, 0, 0, 0, 0, 12});
+    CCoSeg coSeg;
+    EXPECT_TRUE(coSeg.saveLearningLabel(&mesh, dir.file("m_labels.txt")));
+    const std::string text = readText(dir.file("m_labels.txt"));
+    EXPECT_EQ(text.substr(text.size() - 14), "label = 12\n8 \n");
+}
+
+TEST(LearningLabel, CorruptHugeLabelWritesNothing)
 {
     TempDir dir;
     Tri::CTriMesh mesh;

@@ -29,6 +29,22 @@ TEST(MergeTinyPatches, SmallestGoesIntoItsSmallestNeighbourAndLabelsCloseUp)
     EXPECT_EQ(mesh.m_nPatches, 2);
 }
 
+TEST(MergeTinyPatches, LabelsNoTriangleCarriesAreDropped)
+{
+    // An over-segmentation file without labels 1 and 3 (largest 4: five
+    // patches counted, three used): the labels close up, silently.
+    Tri::CTriMesh mesh;
+    build(mesh, segtest::valleyRidgeStrip());
+    setLabels(mesh, {0, 0, 2, 2, 4, 4});
+    mesh.m_nPatches = 5;
+    CCoSeg coSeg;
+    CaptureStdout();
+    coSeg.mergeTinyPatches(&mesh);
+    EXPECT_EQ(GetCapturedStdout(), "");
+    EXPECT_EQ(labelsOf(mesh), (std::vector<int>{0, 0, 1, 1, 2, 2}));
+    EXPECT_EQ(mesh.m_nPatches, 3);
+}
+
 TEST(MergeTinyPatches, NothingBelowTheThresholdPrintsNothing)
 {
     Tri::CTriMesh mesh;

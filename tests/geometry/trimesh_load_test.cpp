@@ -282,6 +282,18 @@ TEST(TriMeshModel, BadInputIsRefusedWithAMessage)
          "Syntax error reading header on line 2 in file "},
         {"no faces", "OFF\n3 0 0\n0 0 0\n1 0 0\n0 1 0\n", kFormatOff, "No triangles in file "},
         {"unknown format", kTriangle345, 7, "Unknown mesh file format code 7: "},
+        {"huge but finite coordinates", "OFF\n3 1 0\n-3e38 0 0\n3e38 0 0\n0 3e38 0\n3 0 1 2\n", kFormatOff,
+         "The coordinates of "},
+        {"obj without faces", "v 0 0 0\nv 1 0 0\nv 0 1 0\n", kFormatObj, "No faces in file "},
+        {"obj without anything", "# empty\n", kFormatObj, "No vertices in file "},
+        {"ply without faces", "ply\nformat ascii 1.0\nelement vertex 3\nproperty float x\nproperty float y\n"
+                              "property float z\nend_header\n0 0 0\n1 0 0\n0 1 0\n",
+         kFormatPly, "No faces in file "},
+        {"ply without x", "ply\nformat ascii 1.0\nelement vertex 3\nproperty float y\nproperty float z\n"
+                          "element face 1\nproperty list uchar int vertex_indices\nend_header\n0 0\n1 0\n0 1\n3 0 1 2\n",
+         kFormatPly, "No x property in the vertex element of file "},
+        {"ply with CR-only line ends", "ply\rformat ascii 1.0\rend_header\r", kFormatPly,
+         "RPly: Bad file format: CR-only line ends"},
     };
     ScratchDir dir;
     for (const RefusedLoad& c : cases) {
@@ -298,6 +310,23 @@ TEST(TriMeshModel, BadInputIsRefusedWithAMessage)
         EXPECT_NE(err.find(path), std::string::npos) << err;
         expectEmpty(mesh);
     }
+}
+
+// A PLY file without z loads flat, after a warning naming the file.
+TEST(TriMeshModel, PlyWithoutZLoadsFlat)
+{
+    ScratchDir dir;
+    const std::string path = dir.file("flat.ply");
+    fixtures::writeFile(path, "ply\nformat ascii 1.0\nelement vertex 3\nproperty float x\nproperty float y\n"
+                              "element face 1\nproperty list uchar int vertex_indices\nend_header\n0 0\n3 0\n0 4\n"
+                              "3 0 1 2\n");
+    Tri::CTriMesh mesh;
+    testing::internal::CaptureStderr();
+    ASSERT_TRUE(mesh.LoadModel(path.c_str(), kFormatPly));
+    EXPECT_EQ(testing::internal::GetCapturedStderr(),
+              "Warning: no z property in the vertex element of file " + path + "; the model is read flat (z = 0)\n");
+    for (int i = 0; i < mesh.m_nVertices; ++i)
+        EXPECT_EQ(mesh.m_pVertices[i].m_position.z, 0.0f);
 }
 
 // Non-manifold files load: the adjacency stays inside its arrays.

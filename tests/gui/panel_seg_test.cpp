@@ -264,18 +264,18 @@ private slots:
         QCOMPARE(modelFile.readAll(), modelBytes);
         modelFile.close();
 
-        // A patch file of the wrong length and a missing one: the labels are
-        // cleared first and stay cleared, the colours go off.
+        // A patch file of the wrong length and a missing one change nothing:
+        // the labels and their colours stay as they were.
         for (const QString& bad : {writeIntLines(dir(), "short.txt", {0, 1, 2}), path("missing.txt")}) {
             StdoutCapture capture;
             m_window->loadPatchFile(bad);
             const QString text = capture.text();
             QVERIFY2(text.contains("ERROR"), qPrintable(text));
-            QCOMPARE(labelsOf(*mesh), std::vector<int>(432, -1));
-            QVERIFY(!mesh->GetDisplayFlag(kShowLabelColors));
+            QCOMPARE(labelsOf(*mesh), segments);
+            QVERIFY(mesh->GetDisplayFlag(kShowLabelColors));
         }
 
-        // Without a mesh the entry points do nothing.
+        // Without a mesh the entry points do nothing (but say why).
         m_window->file_clear_all_models();
         m_window->loadPatchFile(patchFile);
         m_window->saveTriSegTo(path("none.seg"));

@@ -79,3 +79,22 @@ TEST(AtomicFile, MissingFolderFailsWithoutCreatingAnything)
     EXPECT_FALSE(IO::WriteTextFileAtomically(dir.file("no/such/folder/out.txt"), "x"));
     EXPECT_EQ(filesIn(dir.path()), 0);
 }
+
+// A device is written in place: renaming a temporary file over /dev/null
+// would replace the device by a plain file for every other program.
+TEST(AtomicFile, DeviceIsWrittenInPlaceAndStaysADevice)
+{
+    for (const char* device : {"/dev/null", "/dev/full"}) {
+        SCOPED_TRACE(device);
+        if (!std::filesystem::is_character_file(device))
+            GTEST_SKIP() << device << " is not available here";
+        IO::AtomicFile file;
+        ASSERT_TRUE(file.Open(device));
+        std::fputs("some text\n", file.Stream());
+        EXPECT_EQ(file.Commit(), std::string(device) == "/dev/null") << "/dev/full reports the failed write";
+        EXPECT_TRUE(std::filesystem::is_character_file(device));
+    }
+    TempDir dir;
+    IO::AtomicFile folder;
+    EXPECT_FALSE(folder.Open(dir.path().string()));
+}

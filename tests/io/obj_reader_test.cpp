@@ -114,8 +114,10 @@ INSTANTIATE_TEST_SUITE_P(
                       BadCase{"RelativeBeforeFirst", "v 0 0 0\nv 1 0 0\nf -1 -2 -3\nv 0 1 0\n", "refers to no vertex"},
                       BadCase{"HugeIndex", "v 0 0 0\nv 1 0 0\nv 0 1 0\nf 1 2 99999999999999999999\n",
                               "refers to no vertex"},
-                      BadCase{"NormalIndexBeyondLast", "v 0 0 0\nv 1 0 0\nv 0 1 0\nvn 0 0 1\nf 1//1 2//1 3//2\n",
-                              "refers to no vertex"},
+                      BadCase{"ShortFaceReportedOnItsOwnLine", "v 0 0 0\nv 1 0 0\nv 0 1 0\n\n\nf 1 2\nf 1 2 3\n",
+                              "fewer than three corners on line 6 "},
+                      BadCase{"BadCornerReportedOnItsFaceLine", "v 0 0 0\nv 1 0 0\nv 0 1 0\nf 1 2\n3 9\n",
+                              "on line 4 refers to no vertex"},
                       BadCase{"TwoCorners", "v 0 0 0\nv 1 0 0\nf 1 2\n", "fewer than three corners"},
                       BadCase{"NoCorners", "v 0 0 0\nf\n", "fewer than three corners"},
                       BadCase{"VertexLacksCoordinate", "v 0 0\nv 1 0 0\n", "three numbers"},
@@ -144,7 +146,7 @@ TEST(ObjReader, UnopenableFileFailsWithTheMessage)
     ::testing::internal::CaptureStderr();
     EXPECT_FALSE(reader.objReadOBJ(path.c_str()));
     EXPECT_EQ(::testing::internal::GetCapturedStderr(),
-              "objReadOBJ() failed: can't open data file \"" + path + "\".\n");
+              "objReadOBJ() failed: can't open data file \"" + path + "\" (No such file or directory).\n");
     // A folder opens on some systems but cannot be read as a model.
     ::testing::internal::CaptureStderr();
     EXPECT_FALSE(reader.objReadOBJ(dir.Path("").c_str()));
@@ -246,7 +248,7 @@ TEST(ObjReader, MissingLibraryAndUnknownMaterialOnlyWarn)
     ASSERT_TRUE(reader.objReadOBJ(path.c_str()));
     const std::string err = ::testing::internal::GetCapturedStderr();
     const std::string out = ::testing::internal::GetCapturedStdout();
-    EXPECT_EQ(err, "ReadMTL() failed: can't open material file \"" + dir.Path("none.mtl") + "\".\n");
+    EXPECT_EQ(err, "ReadMTL() failed: can't open material file \"" + dir.Path("none.mtl") + "\" (No such file or directory).\n");
     EXPECT_EQ(out, "FindMaterial():  can't find material \"shiny\".\n");
     EXPECT_EQ(reader.Model()->m_nMaterials, 1);
     EXPECT_EQ(reader.Model()->m_triangles[0].m_material, 0);
@@ -295,3 +297,52 @@ TEST(ObjReader, ManyGroupsStayLinear)
 }
 
 }  // namespace
+
+// Corners naming normals or texture coordinates the file does not have are
+// common in exported files and never used: the file loads, with one warning
+// naming the file and the first such line, and the unknown indices kept as 0.
+TEST(ObjReader, UnknownNormalOrTextureIndexOnlyWarnsOnce)
+{
+    ScratchDir dir;
+    const std::string path = dir.Write("n.obj", "v 0 0 0\nv 1 0 0\nv 0 1 0\nvn 0 0 1\n# x\n"
+                                                "f 1//1 2//1 3//2\nf 1/5 2/5 3/5\nf 3//7 2//7 1//7\n");
+    IO::CAccessObj reader;
+    ::testing::internal::CaptureStderr();
+    ASSERT_TRUE(reader.objReadOBJ(path.c_str()));
+    EXPECT_EQ(::testing::internal::GetCapturedStderr(),
+              "objReadOBJ(): warning: faces name normals or texture coordinates the file does not have (first on "
+              "line 6) in file \"" + path + "\"; they are not used.\n");
+    const IO::COBJmodel& m = *reader.Model();
+    ASSERT_EQ(m.m_nTriangles, 3);
+    EXPECT_EQ(m.m_triangles[0].m_nIndices[0], 1);
+    EXPECT_EQ(m.m_triangles[0].m_nIndices[2], 0);
+    EXPECT_EQ(m.m_triangles[1].m_tIndices[0], 0);
+}
+
+// Many materials and material-use statements: looked up by name, the first
+// of equal names as a search from the front would find it.
+TEST(ObjReader, MaterialLookupTakesTheFirstOfEqualNames)
+{
+    ScratchDir dir;
+    dir.Write("m.mtl", "newmtl red\nKd 1 0 0\nnewmtl blue\nKd 0 0 1\nnewmtl red\nKd 0.5 0 0\n");
+    const std::string path =
+        dir.Write("m.obj", "mtllib m.mtl\nv 0 0 0\nv 1 0 0\nv 0 1 0\nusemtl red\nf 1 2 3\nusemtl blue\nf 1 2 3\n"
+                           "usemtl default\nf 1 2 3\n");
+    IO::CAccessObj reader;
+    ASSERT_TRUE(reader.objReadOBJ(path.c_str()));
+    const IO::COBJmodel& m = *reader.Model();
+    EXPECT_EQ(m.m_triangles[0].m_material, 1);
+    EXPECT_EQ(m.m_triangles[1].m_material, 2);
+    EXPECT_EQ(m.m_triangles[2].m_material, 0);
+}
+
+// A file whose only line ends are CR (old Mac) reads as the lines it shows.
+TEST(ObjReader, CrOnlyLineEndsAreLineEnds)
+{
+    ScratchDir dir;
+    const std::string path = dir.Write("cr.obj", "v 0 0 0\rv 1 0 0\rv 0 1 0\rf 1 2 3\r");
+    IO::CAccessObj reader;
+    ASSERT_TRUE(reader.objReadOBJ(path.c_str()));
+    EXPECT_EQ(reader.Model()->m_nVertices, 3);
+    EXPECT_EQ(reader.Model()->m_nTriangles, 1);
+}

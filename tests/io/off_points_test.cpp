@@ -76,7 +76,7 @@ TEST(OffPoints, UnopenableFile)
     IO::CAccessOff reader;
     ::testing::internal::CaptureStderr();
     EXPECT_FALSE(reader.ReadPoints(path.c_str()));
-    EXPECT_EQ(::testing::internal::GetCapturedStderr(), "Unable to open file " + path + "\n");
+    EXPECT_EQ(::testing::internal::GetCapturedStderr(), "Unable to open file " + path + ": No such file or directory\n");
 }
 
 }  // namespace

@@ -106,15 +106,21 @@ std::vector<OffCase> cases()
          {}, {}},
         {"a NUL byte ends its line", "OFF\n3 1 0\n" + kThreeVertices + std::string("3 0 1\0 2\n", 10),
          false, 0, 0, "Syntax error with face on line 6 in file {path}\n", {}, {}},
-        // Lines longer than 1022 characters are read in pieces, each counted
-        // and handled as a line of its own.
+        // Lines longer than 1022 characters are read in pieces, each handled
+        // as a line of its own but reported with the line's true number.
         {"long comment continues as a line", longComment + "OFF\n3 1 0\n", false, 0, 0,
-         "Syntax error reading header on line 2 in file {path}\n", {}, {}},
+         "Syntax error reading header on line 1 in file {path}\n", {}, {}},
         {"long vertex line gives two vertices",
          "OFF\n3 1 0\n" + splitVertex + "0 1 0\n3 0 1 2\n", true, 3, 1, "", {{0, 1, 2}},
          {{0, 0, 0}, {1, 0, 0}, {0, 1, 0}}},
-        {"long line shifts later line numbers", "OFF\n3 1 0\n" + splitVertex + "0 1 0\n3 0 1\n",
-         false, 0, 0, "Syntax error with face on line 6 in file {path}\n", {}, {}},
+        {"long line keeps later line numbers", "OFF\n3 1 0\n" + splitVertex + "0 1 0\n3 0 1\n",
+         false, 0, 0, "Syntax error with face on line 5 in file {path}\n", {}, {}},
+        {"CR-only line ends", "OFF\r3 1 0\r" + std::string("0 0 0\r1 0 0\r0 1 0\r") + "3 0 1 x\r", true, 3, 1, "",
+         {{0, 1, 0}}, {}},
+        {"CR-only line numbers", "OFF\r3 1 0\r0 0 0\r1 0 0\r0 1 0\r3 0 1\r", false, 0, 0,
+         "Syntax error with face on line 6 in file {path}\n", {}, {}},
+        {"coordinate beyond float", "OFF\n3 1 0\n0 0 0\n1e39 0 0\n", false, 0, 0,
+         "Vertex coordinates are not finite on line 4 in file {path}\n", {}, {}},
     };
 }
 
@@ -160,12 +166,31 @@ TEST(OffReader, MissingFileAndDirectory)
     const std::string missing = dir.file("missing.off");
     testing::internal::CaptureStderr();
     EXPECT_FALSE(reader.ReadMesh(missing.c_str()));
-    EXPECT_EQ(testing::internal::GetCapturedStderr(), "Unable to open file " + missing + "\n");
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "Unable to open file " + missing + ": No such file or directory\n");
 
     const std::string folder = dir.path().string();
     testing::internal::CaptureStderr();
     EXPECT_FALSE(reader.ReadMesh(folder.c_str()));
-    EXPECT_NE(testing::internal::GetCapturedStderr().find(folder), std::string::npos);
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "Unable to read file " + folder + ": is a folder\n");
+}
+
+// A device or pipe is refused at once: /dev/zero would otherwise be read
+// until memory runs out (a link to it the same).
+TEST(OffReader, DeviceIsRefusedAtOnce)
+{
+    if (!std::filesystem::exists("/dev/zero"))
+        GTEST_SKIP() << "no /dev/zero here";
+    ScratchDir dir;
+    const std::string link = dir.file("zero.off");
+    std::filesystem::create_symlink("/dev/zero", link);
+    for (const std::string& path : {std::string("/dev/zero"), link}) {
+        IO::CAccessOff mesh, points;
+        testing::internal::CaptureStderr();
+        EXPECT_FALSE(mesh.ReadMesh(path.c_str()));
+        EXPECT_FALSE(points.ReadPoints(path.c_str()));
+        const std::string expected = "Unable to read file " + path + ": not a regular file\n";
+        EXPECT_EQ(testing::internal::GetCapturedStderr(), expected + expected);
+    }
 }
 
 // A second read replaces the first one's records.

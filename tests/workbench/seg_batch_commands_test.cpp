@@ -21,12 +21,17 @@ TEST_F(SegBatch, EmptySelectionDoesNothing)
                   cmdLoadTriSeg(wb, {});
                   cmdChangePtchIdx(wb, {}, {});
                   cmdChangeSegIdx(wb, {}, {});
-                  cmdSaveTriSegAuto(wb, {});
-                  cmdSaveSegGraphAuto(wb, {});
-                  cmdSaveLearningLabel(wb);
-                  cmdSaveModelNames(wb);
               }),
               "");
+    // The saves have no model to work on: each says so once.
+    const std::string noModel = "  $$ ERROR: no model is loaded; nothing done!\n";
+    EXPECT_EQ(console([&] {
+                  EXPECT_FALSE(cmdSaveTriSegAuto(wb, {}).ok);
+                  EXPECT_FALSE(cmdSaveSegGraphAuto(wb, {}).ok);
+                  EXPECT_FALSE(cmdSaveLearningLabel(wb).ok);
+                  EXPECT_FALSE(cmdSaveModelNames(wb).ok);
+              }),
+              noModel + noModel + noModel + noModel);
     EXPECT_EQ(wb.m_modelList.GetModelNum(), 0);
 }
 
@@ -118,17 +123,9 @@ TEST_F(AutoSave, SaveTriSegAllBoxGovernsIt)
 
 TEST_F(AutoSave, SaveSegGraphAllBoxGovernsItsOwnButton)
 {
-    // Models without patches: the regions do not fit, nothing changes.
-    SegCommandResult result;
-    std::string out = console([&] { result = cmdSaveSegGraphAuto(wb, {false}); });
-    EXPECT_FALSE(result.ok);
-    EXPECT_NE(out.find("$$ ERROR"), std::string::npos);
-    EXPECT_FALSE(exists("mug_gt.sc"));
-    EXPECT_EQ(segtest::labelsOf(current())[11], 4);
-
-    model(0).m_nPatches = 12;
-    current().m_nPatches = 12;
-    out = console([&] { EXPECT_TRUE(cmdSaveSegGraphAuto(wb, {false}).ok); });
+    // Models loaded with triangle segmentations have no patches: the graph
+    // is sized by the label regions.
+    std::string out = console([&] { EXPECT_TRUE(cmdSaveSegGraphAuto(wb, {false}).ok); });
     EXPECT_EQ(out, dir.file("mug_gt.sc") + "\nadjust part idx\n1 2 finished!\n");
     EXPECT_EQ(read("mug_gt.sc"), "0 1\n");
     EXPECT_FALSE(exists("cup_gt.sc")) << "the unchecked box keeps it to the current model";
@@ -142,7 +139,7 @@ TEST_F(AutoSave, ModelWithoutRememberedFileIsReported)
     load(writeModel("extra.off", segtest::cube()));
     SegCommandResult result;
     const std::string out = console([&] { result = cmdSaveTriSegAuto(wb, {true}); });
-    EXPECT_NE(out.find("  $$ ERROR: no segmentation file was loaded for model extra!\n"), std::string::npos);
+    EXPECT_NE(out.find("  $$ ERROR: no segmentation file was loaded for model extra; nothing saved!\n"), std::string::npos);
     EXPECT_FALSE(result.ok);
     EXPECT_TRUE(exists("cup_gt.seg"));
     EXPECT_TRUE(exists("mug_gt.seg"));
@@ -256,7 +253,8 @@ TEST_F(ChangePtchIdx, ChosenFileWithoutTxtIsNeverOverwritten)
     const std::string odd = writeFile("chair3_3_seg.lab", "4\n4\n9\n");
     SegCommandResult result;
     const std::string out = console([&] { result = cmdChangePtchIdx(wb, {}, {odd}); });
-    EXPECT_NE(out.find("  $$ ERROR: no output file name can be derived from " + odd), std::string::npos);
+    EXPECT_NE(out.find("  $$ ERROR: " + odd + " is the input file " + odd + "; not overwritten!"), std::string::npos)
+        << out;
     EXPECT_FALSE(result.ok);
     EXPECT_EQ(read("chair3_3_seg.lab"), "4\n4\n9\n");
     EXPECT_EQ(wb.m_modelList.GetModelNum(), 0);
@@ -284,13 +282,15 @@ TEST_F(ChangeSegIdx, LastSegOfTheNameBecomesFsAndSc)
     EXPECT_EQ(wb.m_modelList.GetModelNum(), 0);
 }
 
-TEST_F(ChangeSegIdx, NoModelMeansSilentlyNextFile)
+TEST_F(ChangeSegIdx, NoModelIsReportedAndTheFileSkipped)
 {
     const std::string seg = writeFile("vase_gt.seg", "1 2\n");
     SegCommandResult result;
     const std::string out = console([&] { result = cmdChangeSegIdx(wb, {}, {seg}); });
     EXPECT_EQ(out, " # Load seg. data from patch based segmentation result.\n  - Model : " + dir.file("vase.obj") +
-                       "\n  - SegData : " + seg + "\n");
+                       "\n  - SegData : " + seg + "\n  $$ ERROR: neither " + dir.file("vase.obj") + " nor " +
+                       dir.file("vase.off") + " exists; " + seg + " skipped!\n");
+    EXPECT_FALSE(result.ok);
     EXPECT_FALSE(exists("vase_gt.fs"));
 }
 
@@ -301,6 +301,28 @@ TEST_F(ChangeSegIdx, IntermediateIsDeletedByDefault)
     console([&] { EXPECT_TRUE(cmdChangeSegIdx(wb, {}, {seg}).ok); });
     EXPECT_FALSE(exists("cup_gt.fs"));
     EXPECT_TRUE(exists("cup_gt.sc"));
+}
+
+}  // namespace
+
+namespace {
+
+// A segmentation that does not load leaves its model without a usable
+// entry: the automatic saves skip it with a message instead of writing the
+// model's stale labels under that name.
+TEST_F(SegBatch, FailedSegmentationGetsNoUsableEntry)
+{
+    writeModel("vase.off", segtest::cube());
+    const std::string bad = writeFile("vase_gt.txt", "1 2 3\n");
+    SegCommandResult result;
+    const std::string out = console([&] { result = cmdLoadTriSeg(wb, {bad}); });
+    EXPECT_FALSE(result.ok);
+    EXPECT_NE(out.find("  $$ ERROR: " + bad + ": 3 values for 12 triangles\n"), std::string::npos) << out;
+    ASSERT_EQ(wb.m_segFilePaths.size(), 1u);
+    EXPECT_EQ(wb.m_segFilePaths[0], "");
+    const std::string saved = console([&] { EXPECT_FALSE(cmdSaveTriSegAuto(wb, {true}).ok); });
+    EXPECT_EQ(saved, "  $$ ERROR: no segmentation file was loaded for model vase; nothing saved!\n");
+    EXPECT_FALSE(exists("vase_gt.seg"));
 }
 
 }  // namespace

@@ -13,16 +13,17 @@ protected:
     std::string modelPath;
 };
 
-TEST_F(SegFileCommand, NoModelNothingHappens)
+TEST_F(SegFileCommand, NoModelSaysWhyNothingHappens)
 {
     Workbench empty;
+    const std::string noModel = "  $$ ERROR: no model is loaded; nothing done!\n";
     EXPECT_EQ(console([&] {
-                  cmdLoadPatch(empty, {}, dir.file("x.txt"));
-                  cmdLoadPatchSeg(empty, dir.file("x.txt"));
-                  cmdSavePatchSeg(empty);
-                  cmdSaveTriSeg(empty, dir.file("x.seg"));
+                  EXPECT_FALSE(cmdLoadPatch(empty, {}, dir.file("x.txt")).ok);
+                  EXPECT_FALSE(cmdLoadPatchSeg(empty, dir.file("x.txt")).ok);
+                  EXPECT_FALSE(cmdSavePatchSeg(empty).ok);
+                  EXPECT_FALSE(cmdSaveTriSeg(empty, dir.file("x.seg")).ok);
               }),
-              "");
+              noModel + noModel + noModel + noModel);
 }
 
 TEST_F(SegFileCommand, LoadPatchWithRefinementSavesUnderTheNewCount)
@@ -38,7 +39,7 @@ TEST_F(SegFileCommand, LoadPatchWithRefinementSavesUnderTheNewCount)
     EXPECT_EQ(current().m_nPatches, 2);
 }
 
-TEST_F(SegFileCommand, FailedLoadPatchLeavesLabelsClearedAndColoursOff)
+TEST_F(SegFileCommand, FailedLoadPatchChangesNothing)
 {
     segtest::setLabels(current(), {0, 0, 1, 1, 2, 2});
     current().SetDisplayFlag(kShowLabelColors, true);
@@ -48,8 +49,8 @@ TEST_F(SegFileCommand, FailedLoadPatchLeavesLabelsClearedAndColoursOff)
     SegCommandResult result;
     console([&] { result = cmdLoadPatch(wb, options, patch); });
     EXPECT_FALSE(result.ok);
-    EXPECT_EQ(segtest::labelsOf(current()), std::vector<int>(6, -1));
-    EXPECT_FALSE(current().GetDisplayFlag(kShowLabelColors));
+    EXPECT_EQ(segtest::labelsOf(current()), (std::vector<int>{0, 0, 1, 1, 2, 2}));
+    EXPECT_TRUE(current().GetDisplayFlag(kShowLabelColors));
     EXPECT_FALSE(exists("narrow_0.txt"));
 }
 
@@ -81,7 +82,9 @@ TEST_F(SegFileCommand, SaveTriSegNeverWritesOverAModelFile)
     for (const std::string& target : {modelPath, dir.file("other.obj")}) {
         SegCommandResult result;
         const std::string out = console([&] { result = cmdSaveTriSeg(wb, target); });
-        EXPECT_EQ(out, "  $$ ERROR: " + target + " is a model file; not overwritten!\n");
+        EXPECT_EQ(out, target == modelPath
+                           ? "  $$ ERROR: " + target + " is the file of the loaded model " + target + "; not overwritten!\n"
+                           : "  $$ ERROR: " + target + " is a model file; not overwritten!\n");
         EXPECT_FALSE(result.ok);
     }
     EXPECT_EQ(read("narrow.off"), before);

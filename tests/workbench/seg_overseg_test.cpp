@@ -45,11 +45,12 @@ TEST(BoundaryOptionText, ComboItemsAndFallback)
 
 class OverSegCommand : public SegCommandTest {};
 
-TEST_F(OverSegCommand, NoModelNoOutput)
+TEST_F(OverSegCommand, NoModelSaysWhyAndFails)
 {
     SegCommandResult result;
-    EXPECT_EQ(console([&] { result = cmdOverSegCompute(wb, OverSegOptions()); }), "");
-    EXPECT_TRUE(result.ok);
+    EXPECT_EQ(console([&] { result = cmdOverSegCompute(wb, OverSegOptions()); }),
+              "  $$ ERROR: no model is loaded; nothing done!\n");
+    EXPECT_FALSE(result.ok);
     EXPECT_FALSE(result.modelsChanged);
 }
 
@@ -137,3 +138,21 @@ TEST_F(OverSegCommand, SeveralPiecesStopAtTheCountReached)
 }
 
 }  // namespace
+
+// Many copies of one triangle on the same three vertices: the topology pairs
+// every later copy with the first, which must not make the first border all
+// the others (each merge would then touch every copy). The run ends at once
+// with every copy a patch of its own apart from the first pair.
+TEST_F(OverSegCommand, StackedCopiesOfOneTriangleEndQuickly)
+{
+    std::string off = "OFF\n3 2000 0\n0 0 0\n1 0 0\n0 1 0\n";
+    for (int i = 0; i < 2000; ++i)
+        off += "3 0 1 2\n";
+    load(writeFile("stack.off", off));
+    OverSegOptions options;
+    options.numPatches = "50";
+    SegCommandResult result;
+    console([&] { result = cmdOverSegCompute(wb, options); });
+    EXPECT_TRUE(result.ok) << result.note;
+    EXPECT_TRUE(exists("stack_1999.txt"));
+}
