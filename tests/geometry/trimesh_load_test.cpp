@@ -317,7 +317,7 @@ TEST(TriMeshModel, PlyWithoutZLoadsFlat)
 {
     ScratchDir dir;
     const std::string path = dir.file("flat.ply");
-    fixtures::writeFile(path, "ply\nformat ascii 1.0\nelement vertex 3\nproperty float x\nproperty float y\n"
+    fixtures::writeText(path, "ply\nformat ascii 1.0\nelement vertex 3\nproperty float x\nproperty float y\n"
                               "element face 1\nproperty list uchar int vertex_indices\nend_header\n0 0\n3 0\n0 4\n"
                               "3 0 1 2\n");
     Tri::CTriMesh mesh;

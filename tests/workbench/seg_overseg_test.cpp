@@ -150,7 +150,7 @@ TEST_F(OverSegCommand, StackedCopiesOfOneTriangleEndQuickly)
         off += "3 0 1 2\n";
     load(writeFile("stack.off", off));
     OverSegOptions options;
-    options.numPatches = "50";
+    options.numPatches = 50;
     SegCommandResult result;
     console([&] { result = cmdOverSegCompute(wb, options); });
     EXPECT_TRUE(result.ok) << result.note;
