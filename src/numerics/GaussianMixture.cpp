@@ -15,6 +15,26 @@ constexpr double kTwoPi = 6.2831852;
 
 // The likelihood a value of zero density under every component counts with.
 constexpr float kLeastLikelihood = std::numeric_limits<float>::denorm_min();
+constexpr float kSmallestNormalFloat = std::numeric_limits<float>::min();
+constexpr double kSmallestNormal = std::numeric_limits<float>::min();
+
+// The sum of ln x[i] for n (a multiple of 4) positive floats, as the log of
+// their product: one multiplication per value instead of one log. Four float
+// factors always stay inside double's range (denorm_min^4 is about 1e-180,
+// FLT_MAX^4 about 1e153), and the running product's exponent is taken out
+// after every four.
+double sumOfLogs(const float* x, std::size_t n)
+{
+    double mantissa = 1.0;
+    long exponent = 0;
+    for (std::size_t i = 0; i < n; i += 4) {
+        const double group = (static_cast<double>(x[i]) * x[i + 1]) * (static_cast<double>(x[i + 2]) * x[i + 3]);
+        int e = 0;
+        mantissa = std::frexp(mantissa * group, &e);
+        exponent += e;
+    }
+    return std::log(mantissa) + static_cast<double>(exponent) * 0.69314718055994530942;
+}
 
 // Relative to the data's spread so that the floor means the same on any
 // scale; at least the smallest normal float, so it never rounds to 0.
@@ -186,17 +206,21 @@ PLEXO_EM_STEP_CLONES float CGaussianMixture::emStep()
             float* const weighted = m_blockDensities.data() + k * kBlockSize;
             for (std::size_t i = 0; i < padded; ++i) {
                 const double d = values[i] - mean;
-                weighted[i] = weight * static_cast<float>(scale * ExpOfNonPositive(factor * d * d));
+                // Densities below float's smallest normal number count as 0:
+                // denormal floats cost a slow path in every later operation
+                // on most processors, and change no responsibility.
+                const double density = scale * ExpOfNonPositive(factor * d * d);
+                const float product = weight * static_cast<float>(density >= kSmallestNormal ? density : 0.0);
+                weighted[i] = product >= kSmallestNormalFloat ? product : 0.0f;
             }
             std::fill(weighted + count, weighted + padded, 0.0f);
             for (std::size_t i = 0; i < padded; ++i)
                 likelihoods[i] += weighted[i];
         }
-        for (std::size_t i = 0; i < count; ++i) {
+        for (std::size_t i = 0; i < count; ++i)
             likelihoods[i] = std::max(likelihoods[i], kLeastLikelihood);
-            logLikelihood += std::log(likelihoods[i]);
-        }
         std::fill(likelihoods + count, likelihoods + padded, 1.0f);
+        logLikelihood += sumOfLogs(likelihoods, padded);
         // A value no component reaches (L = 0, so every weighted density is
         // 0) gets responsibilities 0 and takes no part in the M-step.
         for (std::size_t k = 0; k < nK; ++k) {
