@@ -126,23 +126,23 @@ void OptionDefaultsTest::widgetStartsAtTheBatchDefault()
     QFETCH(QString, command);
     QFETCH(QString, option);
     QFETCH(QString, widget);
-    const OptionSpec* spec = findOption(command.toStdString(), option.toStdString());
-    QVERIFY2(spec, "no such batch option");
+    const OptionSpec* batchOption = findOption(command.toStdString(), option.toStdString());
+    QVERIFY2(batchOption, "no such batch option");
     CoSegPanel panel;
     QWidget* w = panel.findChild<QWidget*>(widget);
     QVERIFY2(w, "no such panel widget");
 
     if (auto* box = qobject_cast<QCheckBox*>(w)) {
-        QCOMPARE(spec->kind, OptionSpec::Kind::Flag);
-        QCOMPARE(CoSegPanel::isChecked(box), spec->defaultValue == "1");
+        QCOMPARE(batchOption->kind, OptionSpec::Kind::Flag);
+        QCOMPARE(CoSegPanel::isChecked(box), batchOption->defaultValue == "1");
     } else if (auto* edit = qobject_cast<QLineEdit*>(w)) {
-        QCOMPARE(spec->kind, OptionSpec::Kind::Value);
-        QCOMPARE(edit->text(), qs(spec->defaultValue));
+        QCOMPARE(batchOption->kind, OptionSpec::Kind::Value);
+        QCOMPARE(edit->text(), qs(batchOption->defaultValue));
     } else if (auto* combo = qobject_cast<QComboBox*>(w)) {
-        QCOMPARE(spec->kind, OptionSpec::Kind::Value);
-        QCOMPARE(combo->currentText(), qs(spec->defaultValue));
+        QCOMPARE(batchOption->kind, OptionSpec::Kind::Value);
+        QCOMPARE(combo->currentText(), qs(batchOption->defaultValue));
         QStringList allowed;
-        for (const std::string& value : spec->allowedValues)
+        for (const std::string& value : batchOption->allowedValues)
             allowed << qs(value);
         QStringList items;
         for (int i = 0; i < combo->count(); ++i)
