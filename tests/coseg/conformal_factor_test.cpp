@@ -213,6 +213,12 @@ std::size_t addressSpaceInUse()
 // reported and gets no values.
 TEST(ConformalFactorFeatureDeathTest, RunningOutOfMemoryIsReported)
 {
+#if defined(__SANITIZE_ADDRESS__)
+    // AddressSanitizer reserves terabytes of address space for its shadow
+    // memory and ends the process itself when an allocation fails, so an
+    // address-space limit cannot stand for a full machine under it.
+    GTEST_SKIP() << "not meaningful under AddressSanitizer";
+#endif
     GTEST_FLAG_SET(death_test_style, "threadsafe");
     EXPECT_EXIT(conformalFactorWithoutMemory(), ::testing::ExitedWithCode(0),
                 "not enough memory for the conformal factor of big.off");

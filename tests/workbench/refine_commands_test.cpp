@@ -25,8 +25,19 @@ void* operator new(std::size_t size)
         return p;
     throw std::bad_alloc();
 }
+// The nothrow form too (temporary buffers of std::stable_sort use it), so
+// that no allocation that comes back through the delete above was made by
+// another allocator (AddressSanitizer replaces each form on its own).
+void* operator new(std::size_t size, const std::nothrow_t&) noexcept
+{
+    const std::size_t limit = g_failAllocationsFrom.load(std::memory_order_relaxed);
+    if (limit != 0 && size >= limit)
+        return nullptr;
+    return std::malloc(size ? size : 1);
+}
 void operator delete(void* p) noexcept { std::free(p); }
 void operator delete(void* p, std::size_t) noexcept { std::free(p); }
+void operator delete(void* p, const std::nothrow_t&) noexcept { std::free(p); }
 #pragma GCC diagnostic pop
 
 namespace {
