@@ -18,6 +18,7 @@
 #include "overseg/OverSeg.h"
 
 #include "BigMesh.h"
+#include "RunTimesReporter.h"
 
 #include <benchmark/benchmark.h>
 
@@ -246,30 +247,24 @@ BENCHMARK(BM_Vote)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
 BENCHMARK(BM_Smoothing)->Unit(benchmark::kMillisecond)->Iterations(2)->UseRealTime();
 BENCHMARK(BM_TinyParts)->Unit(benchmark::kMillisecond)->Iterations(2)->UseRealTime();
 
-class StepReporter : public benchmark::ConsoleReporter {
+class StepReporter : public RunTimesReporter {
 public:
-    void ReportRuns(const std::vector<Run>& runs) override
+    // Times by name with its run settings cut off ("BM_Queries/1").
+    StepReporter()
+        : RunTimesReporter([](const std::string& name) { return name.substr(0, name.find("/iterations")); })
     {
-        ConsoleReporter::ReportRuns(runs);
-        for (const Run& run : runs)
-            if (run.run_type == Run::RT_Iteration && !run.error_occurred) {
-                std::string name = run.benchmark_name();
-                name = name.substr(0, name.find("/iterations"));
-                m_ms[name] = run.GetAdjustedRealTime();
-                m_cpu[name] = run.GetAdjustedCPUTime();
-            }
     }
     double ms(const std::string& name) const
     {
-        const auto it = m_ms.find(name);
-        return it == m_ms.end() ? 0.0 : it->second;
+        const auto it = m_times.find(name);
+        return it == m_times.end() ? 0.0 : it->second;
     }
     // CPU time of the benchmark's own thread: on a machine shared with other
     // work, what one thread of the run had to do.
     double cpu(const std::string& name) const
     {
-        const auto it = m_cpu.find(name);
-        return it == m_cpu.end() ? 0.0 : it->second;
+        const auto it = m_cpuTimes.find(name);
+        return it == m_cpuTimes.end() ? 0.0 : it->second;
     }
     void PrintSummary() const
     {
@@ -298,10 +293,6 @@ public:
             std::printf("ANN 21-nearest queries %.0f ms / ours on 1 thread %.0f ms = %.2f wall, %.2f CPU\n",
                         ms("BM_QueriesAnn"), one, ms("BM_QueriesAnn") / one, cpu("BM_QueriesAnn") / cpu("BM_Queries/1"));
     }
-
-private:
-    std::map<std::string, double> m_ms;
-    std::map<std::string, double> m_cpu;
 };
 
 }  // namespace

@@ -16,6 +16,8 @@
 
 #include "BigMesh.h"
 
+#include "RunTimesReporter.h"
+
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
@@ -162,19 +164,10 @@ void BM_OverSegStackedCopies80k(benchmark::State& state)
 }
 BENCHMARK(BM_OverSegStackedCopies80k)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 
-class RatioReporter : public benchmark::ConsoleReporter {
+class RatioReporter : public RunTimesReporter {
 public:
-    void ReportRuns(const std::vector<Run>& runs) override
-    {
-        ConsoleReporter::ReportRuns(runs);
-        for (const Run& run : runs)
-            if (run.run_type == Run::RT_Iteration && !run.error_occurred) {
-                std::string name = run.benchmark_name();
-                name = name.substr(0, name.find('/'));
-                m_times[name] = run.GetAdjustedRealTime();
-                m_cpuTimes[name] = run.GetAdjustedCPUTime();
-            }
-    }
+    // Times by the benchmark's base name ("BM_ObjManyMaterials").
+    RatioReporter() : RunTimesReporter([](const std::string& name) { return name.substr(0, name.find('/')); }) {}
     void PrintRatio(const char* what, const std::string& bad, const std::string& ordinary) const
     {
         if (!m_times.count(bad) || !m_times.count(ordinary)) {
@@ -185,10 +178,6 @@ public:
                     m_times.at(bad), m_times.at(ordinary), m_times.at(bad) / m_times.at(ordinary),
                     m_cpuTimes.at(bad) / m_cpuTimes.at(ordinary));
     }
-
-private:
-    std::map<std::string, double> m_times;
-    std::map<std::string, double> m_cpuTimes;
 };
 
 }  // namespace
