@@ -5,9 +5,9 @@
 // source triangle becomes 16 original triangles), written once as OFF.
 //
 // Printed: the original's load, then the mapping step by step (sampling,
-// kd-tree builds, queries on one thread and on every core, vote, smoothing,
-// tiny parts). The 21-nearest queries run side by side with the same
-// queries through ANN (CKdTree, which can only run on one thread at a time).
+// kd-tree builds, queries on one thread and on every core in alternating
+// rounds, vote, smoothing, tiny parts), and the same 21-nearest queries
+// through ANN (CKdTree, which can only run on one thread at a time).
 // Goals: queries on 2 cores >= 1.8 x faster than on one, with the same
 // matches; every other step together < 1/3 of the query time.
 
@@ -22,7 +22,10 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <chrono>
 #include <cstdio>
+#include <ctime>
 #include <filesystem>
 #include <map>
 #include <memory>
@@ -36,6 +39,7 @@
 namespace {
 
 constexpr int kParts = 20;
+const int kAllCores = CSampleMatcher::threadCountFor(0);
 
 // Keeps the engine's console lines (load summaries, mapping steps) out of
 // the benchmark's report while alive.
@@ -99,6 +103,12 @@ const MeshFiles& meshFiles()
     return files;
 }
 
+// Times of the query runs side by side, one entry per round.
+struct QueryRounds {
+    std::vector<double> oneMs, allMs, oneCpuMs, allCpuMs, ratios;
+    bool sameMatches = true;
+};
+
 // Everything the step benchmarks work on, made once.
 struct Scene {
     Tri::CTriMesh source, original;
@@ -106,8 +116,8 @@ struct Scene {
     std::unique_ptr<CResultMapper> mapper;
     std::vector<Vector3> centroids, samples;
     std::unique_ptr<CSampleMatcher> matcher;
-    std::vector<int> matches;          // from the last query run
-    std::vector<int> singleThreaded;   // from the one-thread run
+    std::vector<int> matches;          // from the last query run on every core
+    QueryRounds queryRounds;
     std::vector<float> voted, smoothed;
 };
 
@@ -175,14 +185,57 @@ void BM_TreeBuilds(benchmark::State& state)
     state.counters["points"] = static_cast<double>(s.centroids.size() + s.samples.size());
 }
 
-void BM_Queries(benchmark::State& state)
+double secondsSince(std::chrono::steady_clock::time_point start)
+{
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
+double processCpuSeconds()
+{
+    timespec t{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) + 1e-9 * static_cast<double>(t.tv_nsec);
+}
+
+double median(std::vector<double> values)
+{
+    std::sort(values.begin(), values.end());
+    const std::size_t n = values.size();
+    return n == 0 ? 0.0 : n % 2 ? values[n / 2] : 0.5 * (values[n / 2 - 1] + values[n / 2]);
+}
+
+// The queries on one thread and on every core, one after the other in each
+// round (which goes first alternates), so that load from elsewhere on a
+// shared machine falls on both alike; the speed-up is the median of the
+// rounds' ratios. Process CPU time shows whether the threads did more work
+// than the one thread did, or only got less of the machine.
+void BM_QueriesSideBySide(benchmark::State& state)
 {
     Scene& s = scene();
-    const int threads = static_cast<int>(state.range(0));
-    for (auto _ : state)
-        s.matcher->match(s.matches, threads);
-    if (threads == 1)
-        s.singleThreaded = s.matches;
+    QueryRounds& rounds = s.queryRounds;
+    rounds = QueryRounds{};
+    for (auto _ : state) {
+        double wall[2] = {0, 0}, cpu[2] = {0, 0};  // [0]: one thread, [1]: every core
+        std::vector<int> found[2];
+        const bool oneFirst = rounds.ratios.size() % 2 == 0;
+        for (int run = 0; run < 2; ++run) {
+            const int which = (run == 0) == oneFirst ? 0 : 1;
+            const double cpuStart = processCpuSeconds();
+            const auto start = std::chrono::steady_clock::now();
+            s.matcher->match(found[which], which == 0 ? 1 : kAllCores);
+            wall[which] = secondsSince(start);
+            cpu[which] = processCpuSeconds() - cpuStart;
+        }
+        rounds.sameMatches = rounds.sameMatches && found[0] == found[1];
+        s.matches = std::move(found[1]);
+        rounds.oneMs.push_back(1e3 * wall[0]);
+        rounds.allMs.push_back(1e3 * wall[1]);
+        rounds.oneCpuMs.push_back(1e3 * cpu[0]);
+        rounds.allCpuMs.push_back(1e3 * cpu[1]);
+        rounds.ratios.push_back(wall[0] / wall[1]);
+        state.SetIterationTime(wall[0] + wall[1]);
+    }
+    state.counters["speed-up"] = median(rounds.ratios);
     state.counters["fallbacks"] = s.matcher->fallbackCount();
 }
 
@@ -236,12 +289,10 @@ void BM_TinyParts(benchmark::State& state)
     }
 }
 
-const int kAllCores = CSampleMatcher::threadCountFor(0);
-
 BENCHMARK(BM_LoadOriginal)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(2)->UseRealTime();
 BENCHMARK(BM_Sampling)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
 BENCHMARK(BM_TreeBuilds)->Unit(benchmark::kMillisecond)->Iterations(2)->UseRealTime();
-BENCHMARK(BM_Queries)->Arg(1)->Arg(kAllCores)->Unit(benchmark::kMillisecond)->Iterations(2)->UseRealTime();
+BENCHMARK(BM_QueriesSideBySide)->Unit(benchmark::kMillisecond)->Iterations(3)->UseManualTime();
 BENCHMARK(BM_QueriesAnn)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
 BENCHMARK(BM_Vote)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
 BENCHMARK(BM_Smoothing)->Unit(benchmark::kMillisecond)->Iterations(2)->UseRealTime();
@@ -249,7 +300,7 @@ BENCHMARK(BM_TinyParts)->Unit(benchmark::kMillisecond)->Iterations(2)->UseRealTi
 
 class StepReporter : public RunTimesReporter {
 public:
-    // Times by name with its run settings cut off ("BM_Queries/1").
+    // Times by name with its run settings cut off ("BM_Vote").
     StepReporter()
         : RunTimesReporter([](const std::string& name) { return name.substr(0, name.find("/iterations")); })
     {
@@ -259,17 +310,11 @@ public:
         const auto it = m_times.find(name);
         return it == m_times.end() ? 0.0 : it->second;
     }
-    // CPU time of the benchmark's own thread: on a machine shared with other
-    // work, what one thread of the run had to do.
-    double cpu(const std::string& name) const
-    {
-        const auto it = m_cpuTimes.find(name);
-        return it == m_cpuTimes.end() ? 0.0 : it->second;
-    }
     void PrintSummary() const
     {
         const Scene& s = scene();
-        const double one = ms("BM_Queries/1"), all = ms("BM_Queries/" + std::to_string(kAllCores));
+        const QueryRounds& q = s.queryRounds;
+        const double one = median(q.oneMs), all = median(q.allMs);
         const double rest = ms("BM_Sampling") + ms("BM_TreeBuilds") + ms("BM_Vote") + ms("BM_Smoothing") +
                             ms("BM_TinyParts");
         std::printf("\nsource %s: %d triangles; original %s: %d triangles, %zu samples\n", meshFiles().source.c_str(),
@@ -278,20 +323,17 @@ public:
                     "threads) | vote %.0f | smoothing %.0f | tiny parts %.0f ms\n",
                     ms("BM_LoadOriginal"), ms("BM_Sampling"), ms("BM_TreeBuilds"), one, all, kAllCores, ms("BM_Vote"),
                     ms("BM_Smoothing"), ms("BM_TinyParts"));
-        const std::string allName = "BM_Queries/" + std::to_string(kAllCores);
-        if (all > 0)
-            std::printf("queries 1 thread / %d threads = %.2f wall (goal >= 1.8 on 2 idle cores), %.2f in the CPU time "
-                        "of the calling thread; same matches: %s\n",
-                        kAllCores, one / all, cpu("BM_Queries/1") / cpu(allName),
-                        s.singleThreaded == s.matches ? "yes" : "NO");
-        if (all > 0)
-            std::printf("other steps / queries on %d threads = %.2f wall, %.2f CPU of the calling thread (goal < 0.33)\n",
-                        kAllCores, rest / all,
-                        (cpu("BM_Sampling") + cpu("BM_TreeBuilds") + cpu("BM_Vote") + cpu("BM_Smoothing") +
-                         cpu("BM_TinyParts")) / cpu(allName));
+        if (all > 0) {
+            const auto [low, high] = std::minmax_element(q.ratios.begin(), q.ratios.end());
+            std::printf("queries 1 thread / %d threads = %.2f wall, median of %zu rounds side by side (%.2f ... %.2f; "
+                        "goal >= 1.8 on 2 cores); process CPU %d threads / 1 thread = %.2f; same matches: %s\n",
+                        kAllCores, median(q.ratios), q.ratios.size(), *low, *high, kAllCores,
+                        median(q.allCpuMs) / median(q.oneCpuMs), q.sameMatches ? "yes" : "NO");
+            std::printf("other steps / queries on %d threads = %.2f wall (goal < 0.33)\n", kAllCores, rest / all);
+        }
         if (one > 0)
-            std::printf("ANN 21-nearest queries %.0f ms / ours on 1 thread %.0f ms = %.2f wall, %.2f CPU\n",
-                        ms("BM_QueriesAnn"), one, ms("BM_QueriesAnn") / one, cpu("BM_QueriesAnn") / cpu("BM_Queries/1"));
+            std::printf("ANN 21-nearest queries %.0f ms / ours on 1 thread %.0f ms = %.2f wall\n",
+                        ms("BM_QueriesAnn"), one, ms("BM_QueriesAnn") / one);
     }
 };
 

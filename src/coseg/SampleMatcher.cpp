@@ -1,10 +1,15 @@
 #include "coseg/SampleMatcher.h"
 
 #include <algorithm>
+#include <atomic>
 #include <system_error>
 #include <thread>
 
 namespace {
+
+// Queries are handed out in chunks small enough to even out the threads'
+// ends, large enough that taking one costs nothing next to its queries.
+constexpr int kChunk = 4096;
 
 std::vector<Vector3> joined(const std::vector<Vector3>& a, const std::vector<Vector3>& b)
 {
@@ -19,11 +24,14 @@ std::vector<Vector3> joined(const std::vector<Vector3>& a, const std::vector<Vec
 
 CSampleMatcher::CSampleMatcher(const std::vector<Vector3>& sources, const std::vector<Vector3>& samples,
                                int threads)
-    : m_samples(samples),
-      m_nSources(static_cast<int>(sources.size())),
+    : m_nSources(static_cast<int>(sources.size())),
       m_joined(joined(sources, samples), threadCountFor(threads)),
       m_sources(sources, threadCountFor(threads))
 {
+    m_queries.reserve(samples.size());
+    for (const int i : m_joined.IndicesInTreeOrder())
+        if (i >= m_nSources)
+            m_queries.push_back(Query{samples[static_cast<std::size_t>(i - m_nSources)], i - m_nSources});
 }
 
 int CSampleMatcher::threadCountFor(int threads)
@@ -33,13 +41,13 @@ int CSampleMatcher::threadCountFor(int threads)
     return std::max(1u, std::thread::hardware_concurrency());
 }
 
-void CSampleMatcher::matchRange(int begin, int end, std::vector<int>& matches, int& fallbacks) const
+void CSampleMatcher::matchQueries(const Query* queries, int count, std::vector<int>& matches, int& fallbacks) const
 {
     std::vector<int> found;
     std::vector<double> dists;
     int local = 0;  // counted here, so threads do not share a cache line per sample
-    for (int b = begin; b < end; ++b) {
-        const Vector3& sample = m_samples[static_cast<std::size_t>(b)];
+    for (int q = 0; q < count; ++q) {
+        const Vector3& sample = queries[q].point;
         m_joined.Search(sample, kCandidates, found, &dists);
         int match = -1;
         // Results come nearest first: the last A point met is the farthest.
@@ -51,7 +59,7 @@ void CSampleMatcher::matchRange(int begin, int end, std::vector<int>& matches, i
             match = found.front();
             ++local;
         }
-        matches[static_cast<std::size_t>(b)] = match;
+        matches[static_cast<std::size_t>(queries[q].sample)] = match;
     }
     fallbacks += local;
 }
@@ -62,33 +70,29 @@ void CSampleMatcher::match(std::vector<int>& matches, int threads) const
     matches.clear();
     if (m_nSources == 0)
         return;
-    const int n = static_cast<int>(m_samples.size());
+    const int n = static_cast<int>(m_queries.size());
     matches.assign(static_cast<std::size_t>(n), 0);
-    const int count = std::max(1, std::min(threadCountFor(threads), n));
+    std::atomic<long long> nextChunk{0};  // wide enough to run past n without wrapping
+    const int count = std::max(1, std::min(threadCountFor(threads), (n + kChunk - 1) / kChunk));
     std::vector<int> fallbacks(static_cast<std::size_t>(count), 0);
-    std::vector<std::thread> workers;
-    auto range = [&](int t, int& begin, int& end) {
-        begin = static_cast<int>(static_cast<long long>(n) * t / count);
-        end = static_cast<int>(static_cast<long long>(n) * (t + 1) / count);
+    auto work = [this, n, &nextChunk, &matches](int& fallbackCount) {
+        for (;;) {
+            const long long begin = nextChunk.fetch_add(kChunk, std::memory_order_relaxed);
+            if (begin >= n)
+                return;
+            matchQueries(m_queries.data() + begin, static_cast<int>(std::min<long long>(kChunk, n - begin)), matches,
+                         fallbackCount);
+        }
     };
-    int t = 1;
-    for (; t < count; ++t) {
-        int begin = 0, end = 0;
-        range(t, begin, end);
+    std::vector<std::thread> workers;
+    for (int t = 1; t < count; ++t) {
         try {
-            workers.emplace_back(
-                [this, begin, end, &matches, &fallbacks, t] { matchRange(begin, end, matches, fallbacks[t]); });
+            workers.emplace_back([&work, &fallbacks, t] { work(fallbacks[static_cast<std::size_t>(t)]); });
         } catch (const std::system_error&) {
-            break;  // no more threads to be had: the calling thread does the rest
+            break;  // no more threads to be had: the others take the chunks
         }
     }
-    int begin = 0, end = 0;
-    range(0, begin, end);
-    matchRange(begin, end, matches, fallbacks[0]);
-    for (int rest = t; rest < count; ++rest) {
-        range(rest, begin, end);
-        matchRange(begin, end, matches, fallbacks[static_cast<std::size_t>(rest)]);
-    }
+    work(fallbacks[0]);
     for (std::thread& worker : workers)
         worker.join();
     for (const int f : fallbacks)

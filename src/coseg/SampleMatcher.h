@@ -10,7 +10,10 @@
 // other) takes the nearest A point from a second tree over A alone.
 //
 // The queries run on several threads; each sample's answer depends only on
-// the trees, so the matches are the same for every thread count.
+// the trees, so the matches are the same for every thread count and order.
+// They run in the joined tree's storage order, in chunks taken in turn by the
+// threads: consecutive queries then walk the same nodes (the tree is far
+// larger than the cache), and no thread waits on another with a slower half.
 
 #include "base/Vector3.h"
 #include "numerics/ThreadSafeKdTree.h"
@@ -37,9 +40,16 @@ public:
     static int threadCountFor(int threads);
 
 private:
-    void matchRange(int begin, int end, std::vector<int>& matches, int& fallbacks) const;
+    // A sample and its index, kept in the joined tree's storage order so that
+    // the queries read them one after the other.
+    struct Query {
+        Vector3 point;
+        int sample;
+    };
 
-    std::vector<Vector3> m_samples;
+    void matchQueries(const Query* queries, int count, std::vector<int>& matches, int& fallbacks) const;
+
+    std::vector<Query> m_queries;
     int m_nSources;
     CThreadSafeKdTree m_joined;   // A then B
     CThreadSafeKdTree m_sources;  // A alone

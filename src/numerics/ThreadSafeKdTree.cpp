@@ -6,7 +6,10 @@
 
 namespace {
 
-constexpr int kLeafSize = 8;
+// Points per leaf. With 21 neighbours wanted, leaves of 16 read a few
+// consecutive runs of points instead of descending through many small
+// cells; measured 12 % faster than 8 on 4.8M points, 32 no faster still.
+constexpr int kLeafSize = 16;
 
 }  // namespace
 
@@ -149,4 +152,13 @@ void CThreadSafeKdTree::Search(const Vector3& query, int k, std::vector<int>& in
     const double q[3] = {query.x, query.y, query.z};
     double off[3] = {0.0, 0.0, 0.0};
     search(0, q, off, 0.0, best);
+}
+
+std::vector<int> CThreadSafeKdTree::IndicesInTreeOrder() const
+{
+    std::vector<int> order;
+    order.reserve(m_entries.size());
+    for (const Entry& e : m_entries)
+        order.push_back(e.index);
+    return order;
 }

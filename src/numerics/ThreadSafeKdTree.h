@@ -30,6 +30,12 @@ public:
     void Search(const Vector3& query, int k, std::vector<int>& indices,
                 std::vector<double>* squaredDists = nullptr) const;
 
+    // Every index once, in the order the tree stores its points: leaf by
+    // leaf, so that points close in this order are close in space. Queries
+    // run in this order walk mostly the same nodes one after the other and
+    // find them in the cache.
+    std::vector<int> IndicesInTreeOrder() const;
+
 private:
     // A point and its index, stored together so that a leaf is read from
     // consecutive memory.

@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <map>
 #include <random>
 
@@ -103,22 +104,60 @@ TEST(ResultMapperMatching, SamplesCrowdedByOtherSamplesTakeTheNearestSource)
     EXPECT_EQ(matcher.fallbackCount(), 30);
 }
 
-TEST(ResultMapperMatching, EveryThreadCountGivesTheSameMatches)
+// The rule written out over every point: the 21 nearest of A then B by
+// (distance, index), the last A point among them, else the nearest A point.
+std::vector<int> matchesByTheRule(const std::vector<Vector3>& sources, const std::vector<Vector3>& samples)
 {
+    std::vector<Vector3> all = sources;
+    all.insert(all.end(), samples.begin(), samples.end());
+    const int nSources = static_cast<int>(sources.size());
+    auto squaredDistance = [](const Vector3& a, const Vector3& b) {
+        const double dx = double(a.x) - b.x, dy = double(a.y) - b.y, dz = double(a.z) - b.z;
+        return dx * dx + dy * dy + dz * dz;
+    };
+    std::vector<int> matches;
+    std::vector<std::pair<double, int>> byDistance(all.size());
+    for (const Vector3& sample : samples) {
+        for (std::size_t i = 0; i < all.size(); ++i)
+            byDistance[i] = {squaredDistance(sample, all[i]), static_cast<int>(i)};
+        std::partial_sort(byDistance.begin(), byDistance.begin() + CSampleMatcher::kCandidates, byDistance.end());
+        int match = -1;
+        for (int c = 0; c < CSampleMatcher::kCandidates; ++c)
+            if (byDistance[static_cast<std::size_t>(c)].second < nSources)
+                match = byDistance[static_cast<std::size_t>(c)].second;
+        if (match < 0)
+            match = std::min_element(byDistance.begin(), byDistance.end(),
+                                     [&](const auto& a, const auto& b) {
+                                         return (a.second < nSources) != (b.second < nSources)
+                                                    ? a.second < nSources
+                                                    : a < b;
+                                     })->second;
+        matches.push_back(match);
+    }
+    return matches;
+}
+
+TEST(ResultMapperMatching, EveryThreadCountFollowsTheRule)
+{
+    // Samples 30 times denser than the sources, so that both the rule and
+    // the nearest-source fallback are taken; more samples than one chunk of
+    // queries, so that the threads share the work.
     std::mt19937 rng(7);
     std::uniform_real_distribution<float> u(0.0f, 1.0f);
     std::vector<Vector3> sources, samples;
-    for (int i = 0; i < 500; ++i)
+    for (int i = 0; i < 300; ++i)
         sources.push_back({u(rng), u(rng), u(rng)});
-    for (int i = 0; i < 20000; ++i)
+    for (int i = 0; i < 9000; ++i)
         samples.push_back({u(rng), u(rng), u(rng)});
+    const std::vector<int> expected = matchesByTheRule(sources, samples);
     const CSampleMatcher matcher(sources, samples);
-    std::vector<int> one, three, all;
-    matcher.match(one, 1);
-    matcher.match(three, 3);
-    matcher.match(all, 0);
-    EXPECT_EQ(one, three);
-    EXPECT_EQ(one, all);
+    for (const int threads : {1, 2, 3, 0}) {
+        std::vector<int> matches;
+        matcher.match(matches, threads);
+        EXPECT_EQ(matches, expected) << threads << " threads";
+        EXPECT_GT(matcher.fallbackCount(), 0);
+        EXPECT_LT(matcher.fallbackCount(), 9000);
+    }
 }
 
 struct VoteCase {

@@ -1,12 +1,15 @@
 // The reentrant kd-tree against ANN's (CKdTree): the same neighbours at the
 // same distances on random points, ties in ascending index order on a grid,
 // queries larger than the tree, an empty tree, and the same answers when
-// many threads search one tree at once or build it.
+// many threads search one tree at once or build it, and the storage order
+// queries can follow.
 #include "numerics/KdTree.h"
 #include "numerics/ThreadSafeKdTree.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdlib>
 #include <random>
 #include <thread>
 
@@ -67,6 +70,30 @@ TEST(ThreadSafeKdTree, AsksForMoreThanItHoldsOrHoldsNothing)
     empty.Search({0, 0, 0}, 5, found);
     EXPECT_TRUE(found.empty());
     EXPECT_EQ(empty.Size(), 0);
+}
+
+TEST(ThreadSafeKdTree, TreeOrderListsEveryIndexOnceNearInSpace)
+{
+    // Points 0 ... 999 on a line, given in shuffled order: in tree order
+    // every index comes once, and the i-th one lies near x = i.
+    std::vector<int> xs(1000);
+    for (int i = 0; i < 1000; ++i)
+        xs[static_cast<std::size_t>(i)] = i;
+    std::shuffle(xs.begin(), xs.end(), std::mt19937(5));
+    std::vector<Vector3> points;
+    for (const int x : xs)
+        points.push_back({float(x), 0, 0});
+    const std::vector<int> order = CThreadSafeKdTree(points).IndicesInTreeOrder();
+    ASSERT_EQ(order.size(), points.size());
+    std::vector<bool> seen(points.size(), false);
+    for (std::size_t i = 0; i < order.size(); ++i) {
+        ASSERT_GE(order[i], 0);
+        ASSERT_LT(order[i], 1000);
+        EXPECT_FALSE(seen[static_cast<std::size_t>(order[i])]) << order[i] << " twice";
+        seen[static_cast<std::size_t>(order[i])] = true;
+        EXPECT_LT(std::abs(xs[static_cast<std::size_t>(order[i])] - static_cast<int>(i)), 64) << i;
+    }
+    EXPECT_TRUE(CThreadSafeKdTree({}).IndicesInTreeOrder().empty());
 }
 
 TEST(ThreadSafeKdTree, ManyThreadsOnOneTreeGetTheSingleThreadAnswers)
