@@ -76,7 +76,7 @@ test-asan: deps
 # left in $(FUZZ_DIR)/.
 FUZZ_DIR     ?= build-fuzz
 FUZZ_SECONDS ?= 30
-FUZZERS      := off obj ply load labels seg
+FUZZERS      := off obj ply load labels seg values pts
 fuzz:
 	$(call install_missing,$(DEPS) $(FUZZ_DEPS))
 	CC=clang CXX=clang++ cmake -S . -B $(FUZZ_DIR) -DCMAKE_BUILD_TYPE=RelWithDebInfo \

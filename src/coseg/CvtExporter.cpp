@@ -12,9 +12,9 @@
 
 namespace {
 
-bool refuse(const std::string& path, const char* why)
+bool refuse(const std::string& path, const std::string& why)
 {
-    std::printf("  $$ ERROR: Fail to load sample points %s: %s!\n", path.c_str(), why);
+    std::printf("  $$ ERROR: Fail to load sample points %s: %s!\n", path.c_str(), why.c_str());
     std::fflush(stdout);
     return false;
 }
@@ -27,9 +27,9 @@ bool CCvtExporter::loadSamplePoints(const std::string& path)
 {
     m_smpPts.clear();
     m_smpTri.clear();
-    std::string text;
-    if (!IO::ReadWholeFile(path.c_str(), text))
-        return refuse(path, "cannot read the file");
+    std::string text, why;
+    if (!IO::ReadWholeFile(path.c_str(), text, &why))
+        return refuse(path, "cannot read the file (" + why + ")");
     IO::TextScanner scanner(text);
     int count = 0;
     if (!scanner.Int(count))

@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+#include <utility>
+
 namespace {
 
 using testsupport::readText;
@@ -141,9 +143,17 @@ TEST(CvtExporter, MalformedSampleFilesAreRefusedWithTheirName)
         EXPECT_NE(out.find("  $$ ERROR: Fail to load sample points " + path), std::string::npos) << out;
         EXPECT_NE(out.find(c.why), std::string::npos) << out;
     }
-    CCvtExporter exporter(mesh);
-    const std::string out = console([&] { EXPECT_FALSE(exporter.loadSamplePoints(dir.file("missing.pts"))); });
-    EXPECT_NE(out.find("cannot read the file"), std::string::npos);
+    // Files that cannot be read say why.
+    const std::pair<std::string, const char*> unreadable[] = {
+        {dir.file("missing.pts"), "cannot read the file (No such file or directory)"},
+        {dir.path().string(), "cannot read the file (is a folder)"},
+        {"/dev/zero", "cannot read the file (not a regular file)"},
+    };
+    for (const auto& [path, why] : unreadable) {
+        CCvtExporter exporter(mesh);
+        const std::string out = console([&] { EXPECT_FALSE(exporter.loadSamplePoints(path)); });
+        EXPECT_NE(out.find(why), std::string::npos) << out;
+    }
 }
 
 TEST(CvtExporter, AnUnwritableFileIsReported)
