@@ -29,6 +29,7 @@ CGeodesicDist::~CGeodesicDist()
 
 void CGeodesicDist::DeleteAlgorithms()
 {
+    m_workers.clear();
     delete m_pExactAlgorithm;
     delete m_pSubdivisionAlgorithm;
     delete m_pDijkstraAlgorithm;
@@ -162,12 +163,12 @@ void CGeodesicDist::RunRows(size_t rows, RowTask task, void* context)
         }
     };
 
-    std::vector<std::unique_ptr<GeodesicAlgorithmBase>> workers;
     std::vector<std::thread> pool;
     for (unsigned t = 1; t < threads; ++t) {
         try {
-            workers.push_back(CreateWorker());
-            GeodesicAlgorithmBase* algorithm = workers.back().get();
+            if (m_workers.size() < t)
+                m_workers.push_back(CreateWorker());
+            GeodesicAlgorithmBase* algorithm = m_workers[t - 1].get();
             pool.emplace_back([&work, algorithm] { work(*algorithm); });
         } catch (const std::exception&) {
             break;  // fewer threads; the main thread picks up the rows
@@ -385,7 +386,12 @@ int CGeodesicDist::ForEachPairwiseRow(const std::vector<int>& points, const Pair
     }
     const unsigned threads = m_threadCount ? m_threadCount : std::max(1u, std::thread::hardware_concurrency());
     const size_t rows = points.size() - 1;
-    const size_t batch = std::min<size_t>(rows, 8 * static_cast<size_t>(threads));
+    // The threads meet after every batch (its rows are handed on in order),
+    // so batches are as long as a few tens of MB of row buffers allow.
+    constexpr size_t kBufferBytes = size_t(64) << 20;
+    const size_t rowsInBudget = std::max<size_t>(1, kBufferBytes / (sizeof(double) * rows));
+    const size_t batch = std::min(rows, std::max<size_t>(8 * size_t(threads), std::min<size_t>(64 * size_t(threads),
+                                                                                              rowsInBudget)));
     // One buffer per row of the batch; row j needs |P|-1-j entries.
     std::vector<std::vector<double>> buffers(batch, std::vector<double>(rows));
     struct Context {

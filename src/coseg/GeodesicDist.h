@@ -96,4 +96,8 @@ private:
     geodesic::GeodesicAlgorithmDijkstra* m_pDijkstraAlgorithm = nullptr;
     int m_nSubdivisionLevel = 3;
     unsigned m_threadCount = 0;
+    // The worker threads' algorithms, made on first use and kept until the
+    // next Init: building one walks the whole mesh, and callers such as the
+    // pairwise rows run many small batches.
+    std::vector<std::unique_ptr<geodesic::GeodesicAlgorithmBase>> m_workers;
 };

@@ -234,7 +234,8 @@ TEST(GeodesicDist, TwoComponentsAreUnreachable)
 }
 
 // Rows computed by several workers equal the rows of a single worker, bit
-// for bit, for every algorithm and form.
+// for bit, for every algorithm and form. The several-worker object is made
+// once and initiated again for each algorithm: its workers must follow.
 TEST(GeodesicDist, ThreadsGiveIdenticalResults)
 {
     Loaded l(geofix::ellipsoid(2));
@@ -242,12 +243,13 @@ TEST(GeodesicDist, ThreadsGiveIdenticalResults)
     std::vector<int> some;
     for (int i = 0; i < V; i += 3)
         some.push_back(i);
+    CGeodesicDist many(&l.mesh);
+    many.SetThreadCount(4);
     for (int type : {0, 1, 2}) {
-        CGeodesicDist one(&l.mesh), many(&l.mesh);
+        CGeodesicDist one(&l.mesh);
         one.SetAlgorithmType(type);
         many.SetAlgorithmType(type);
         one.SetThreadCount(1);
-        many.SetThreadCount(4);
         ASSERT_EQ(one.Init(), 0);
         ASSERT_EQ(many.Init(), 0);
         std::vector<std::vector<float>> a2, b2;
@@ -286,14 +288,17 @@ TEST(GeodesicDist, AlgorithmKeepsLastPropagation)
 }
 
 // The streamed form 4 hands out the upper triangle of the pairwise matrix,
-// row by row in ascending order, bit for bit, with one worker or several.
+// row by row in ascending order, bit for bit, with one worker or several,
+// over several batches of rows, and again when called a second time (the
+// workers' algorithms are kept between calls).
 TEST(GeodesicDist, PairwiseRowsEqualThePairwiseMatrix)
 {
-    Loaded l(geofix::ellipsoid(2));
+    Loaded l(geofix::ellipsoid(4));
     const int V = l.mesh.m_nVertices;
     std::vector<int> some;
     for (int i = V - 1; i >= 0; i -= 2)
         some.push_back(i);
+    ASSERT_GT(some.size(), 500u);
     for (unsigned threads : {1u, 3u}) {
         CGeodesicDist gd(&l.mesh);
         gd.SetAlgorithmType(1);
@@ -301,16 +306,18 @@ TEST(GeodesicDist, PairwiseRowsEqualThePairwiseMatrix)
         ASSERT_EQ(gd.Init(), 0);
         std::vector<std::vector<double>> matrix;
         ASSERT_EQ(gd.BuildGeoDistMatrix(some, matrix, CGeodesicDist::Pairwise{}), 0);
-        std::vector<std::size_t> order;
-        ASSERT_EQ(gd.ForEachPairwiseRow(some, [&](std::size_t j, const double* d, std::size_t n) {
-            order.push_back(j);
-            ASSERT_EQ(n, some.size() - 1 - j);
-            for (std::size_t k = 0; k < n; ++k)
-                ASSERT_EQ(d[k], matrix[j][j + 1 + k]) << j << " " << k;
-        }), 0);
-        ASSERT_EQ(order.size(), some.size() - 1);
-        for (std::size_t j = 0; j < order.size(); ++j)
-            EXPECT_EQ(order[j], j);
+        for (int call = 0; call < 2; ++call) {
+            std::vector<std::size_t> order;
+            ASSERT_EQ(gd.ForEachPairwiseRow(some, [&](std::size_t j, const double* d, std::size_t n) {
+                order.push_back(j);
+                ASSERT_EQ(n, some.size() - 1 - j);
+                for (std::size_t k = 0; k < n; ++k)
+                    ASSERT_EQ(d[k], matrix[j][j + 1 + k]) << j << " " << k;
+            }), 0);
+            ASSERT_EQ(order.size(), some.size() - 1);
+            for (std::size_t j = 0; j < order.size(); ++j)
+                EXPECT_EQ(order[j], j);
+        }
     }
 }
 
