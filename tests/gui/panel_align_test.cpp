@@ -4,6 +4,7 @@
 #include "app/CoSegPanel.h"
 #include "app/MainWindow.h"
 #include "gui/support/GuiTestSupport.h"
+#include "gui/support/PanelFixture.h"
 #include "gui/support/PanelTestSupport.h"
 
 #include <QApplication>
@@ -18,16 +19,10 @@
 
 using namespace guitest;
 
-class PanelAlignTest : public QObject {
+class PanelAlignTest : public PanelFixture {
     Q_OBJECT
 
 private:
-    std::unique_ptr<MainWindow> m_window;
-    std::unique_ptr<QTemporaryDir> m_dir;
-
-    CoSegPanel& panel() { return *m_window->panel(); }
-    QString dir() const { return m_dir->path(); }
-    QString path(const QString& name) const { return QDir(m_dir->path()).filePath(name); }
     static QByteArray contents(const QString& file)
     {
         QFile f(file);
@@ -39,28 +34,8 @@ private:
         return {writeTextFile(dir(), "cow.agd.txt", "0\n0.5\n1\n0.5\n"),
                 writeTextFile(dir(), "bull.agd.txt", "2 3 4 3\n")};
     }
-    QString clickAndCapture(QPushButton* button)
-    {
-        StdoutCapture capture;
-        clickPanelButton(panel(), button);
-        return capture.text();
-    }
 
 private slots:
-    void initTestCase() { QApplication::setQuitOnLastWindowClosed(false); }
-    void init()
-    {
-        m_dir = std::make_unique<QTemporaryDir>();
-        QVERIFY(m_dir->isValid());
-        m_window = showMainWindow();
-        QTest::qWait(50);
-    }
-    void cleanup()
-    {
-        m_window.reset();
-        m_dir.reset();
-    }
-
     void loadAlignSaveWritesOneFilePerModel()
     {
         {

@@ -8,6 +8,7 @@
 #include "app/MainWindow.h"
 #include "geometry/TriMesh.h"
 #include "gui/support/GuiTestSupport.h"
+#include "gui/support/PanelFixture.h"
 #include "gui/support/PanelTestSupport.h"
 #include "workbench/Workbench.h"
 
@@ -29,14 +30,6 @@
 using namespace guitest;
 
 namespace {
-
-std::vector<int> faceLabels(int perFace, const std::vector<int>& labelOfFace)
-{
-    std::vector<int> labels(6 * perFace);
-    for (int t = 0; t < 6 * perFace; ++t)
-        labels[t] = labelOfFace[t / perFace];
-    return labels;
-}
 
 // What a message box showed, and its buttons.
 struct BoxSeen {
@@ -64,25 +57,13 @@ QTimer* recordNextBox(BoxSeen& seen)
 
 }  // namespace
 
-class PanelExportTest : public QObject {
+class PanelExportTest : public PanelFixture {
     Q_OBJECT
 
 private:
-    std::unique_ptr<MainWindow> m_window;
-    std::unique_ptr<QTemporaryDir> m_dir;
+    // Originals are looked up in "original" beside the models.
+    void prepareFolder() override { QVERIFY(QDir(dir()).mkpath("original")); }
 
-    CoSegPanel& panel() { return *m_window->panel(); }
-    CModelList& list() { return m_window->workbench().m_modelList; }
-    QString dir() const { return m_dir->path(); }
-    QString path(const QString& name) const { return QDir(m_dir->path()).filePath(name); }
-    Tri::CTriMesh* model(int i) { return dynamic_cast<Tri::CTriMesh*>(list().GetModel(i)); }
-    static std::vector<int> labelsOf(const Tri::CTriMesh& mesh)
-    {
-        std::vector<int> labels;
-        for (int t = 0; t < mesh.m_nTriangles; ++t)
-            labels.push_back(mesh.m_pTriangles[t].m_label);
-        return labels;
-    }
     // chair.off (8 triangles per face) with one label per face, loaded by
     // Load Tri Seg from chair_gt.txt.
     void loadSegmentedChair()
@@ -94,21 +75,6 @@ private:
     }
 
 private slots:
-    void initTestCase() { QApplication::setQuitOnLastWindowClosed(false); }
-    void init()
-    {
-        m_dir = std::make_unique<QTemporaryDir>();
-        QVERIFY(m_dir->isValid());
-        QVERIFY(QDir(dir()).mkpath("original"));
-        m_window = showMainWindow();
-        QTest::qWait(50);
-    }
-    void cleanup()
-    {
-        m_window.reset();
-        m_dir.reset();
-    }
-
     void mapShowsTheLabelsOnTheOriginal()
     {
         loadSegmentedChair();

@@ -7,6 +7,7 @@
 #include "render/DrawHelpers.h"
 #include "geometry/TriMesh.h"
 #include "gui/support/GuiTestSupport.h"
+#include "gui/support/PanelFixture.h"
 #include "gui/support/PanelTestSupport.h"
 #include "gui/support/RenderProbe.h"
 #include "view/GLArea.h"
@@ -29,19 +30,13 @@
 
 using namespace guitest;
 
-class PanelFeatureTest : public QObject {
+class PanelFeatureTest : public PanelFixture {
     Q_OBJECT
 
-private:
-    std::unique_ptr<MainWindow> m_window;
-    std::unique_ptr<QTemporaryDir> m_dir;
+public:
+    PanelFeatureTest() : PanelFixture(QSize(1200, 900)) {}
 
-    CoSegPanel& panel() { return *m_window->panel(); }
-    QString path(const QString& name) const { return QDir(m_dir->path()).filePath(name); }
-    Tri::CTriMesh* current()
-    {
-        return dynamic_cast<Tri::CTriMesh*>(m_window->workbench().m_modelList.GetCurrentModel());
-    }
+private:
     // One value per line, value t = t / (count - 1).
     QString writeRamp(const QString& name, int count)
     {
@@ -55,21 +50,6 @@ private:
     }
 
 private slots:
-    void initTestCase() { QApplication::setQuitOnLastWindowClosed(false); }
-    void init()
-    {
-        m_dir = std::make_unique<QTemporaryDir>();
-        QVERIFY(m_dir->isValid());
-        m_window = showMainWindow();
-        m_window->resize(1200, 900);
-        QTest::qWait(50);
-    }
-    void cleanup()
-    {
-        m_window.reset();
-        m_dir.reset();
-    }
-
     void widgetsStartAsTheDefaultOptions()
     {
         CoSegPanel& p = panel();
@@ -89,7 +69,7 @@ private slots:
 
     void calcStdFeatureWritesTheAgdFile()
     {
-        m_window->openTriMeshFiles({writeSubdividedCubeOff(m_dir->path(), "cube.off", 2)});
+        m_window->openTriMeshFiles({writeSubdividedCubeOff(dir(), "cube.off", 2)});
         panel().cB_StdAGD->setChecked(true);
         StdoutCapture capture;
         clickPanelButton(panel(), panel().pB_CalcStdFeature);
@@ -103,7 +83,7 @@ private slots:
 
     void triLoadShowsTheValuesAsColours()
     {
-        m_window->openTriMeshFiles({writeSubdividedCubeOff(m_dir->path(), "cube.off", 6)});  // 432 triangles
+        m_window->openTriMeshFiles({writeSubdividedCubeOff(dir(), "cube.off", 6)});  // 432 triangles
         Tri::CTriMesh* mesh = current();
         QVERIFY(mesh);
         m_window->glArea()->resetCamera();

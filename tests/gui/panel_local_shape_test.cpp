@@ -6,6 +6,7 @@
 #include "app/MainWindow.h"
 #include "geometry/TriMesh.h"
 #include "gui/support/GuiTestSupport.h"
+#include "gui/support/PanelFixture.h"
 #include "gui/support/PanelTestSupport.h"
 #include "gui/support/RenderProbe.h"
 #include "view/GLArea.h"
@@ -24,18 +25,13 @@
 
 using namespace guitest;
 
-class PanelLocalShapeTest : public QObject {
+class PanelLocalShapeTest : public PanelFixture {
     Q_OBJECT
 
-private:
-    std::unique_ptr<MainWindow> m_window;
-    std::unique_ptr<QTemporaryDir> m_dir;
+public:
+    PanelLocalShapeTest() : PanelFixture(QSize(1000, 800)) {}
 
-    CoSegPanel& panel() { return *m_window->panel(); }
-    Tri::CTriMesh* current()
-    {
-        return dynamic_cast<Tri::CTriMesh*>(m_window->workbench().m_modelList.GetCurrentModel());
-    }
+private:
     // A box four times as long along x as across, loaded and in view.
     Tri::CTriMesh* loadLongBox()
     {
@@ -43,8 +39,8 @@ private:
                                {-2, -0.5f, 0.5f},  {2, -0.5f, 0.5f},  {2, 0.5f, 0.5f},  {-2, 0.5f, 0.5f}};
         std::vector<RenderProbe::Face> f{{0, 2, 1}, {0, 3, 2}, {4, 5, 6}, {4, 6, 7}, {0, 1, 5}, {0, 5, 4},
                                          {3, 7, 6}, {3, 6, 2}, {0, 4, 7}, {0, 7, 3}, {1, 2, 6}, {1, 6, 5}};
-        const QString path = RenderProbe::WriteOff(m_dir->filePath("box.off"), v, f);
-        m_window->openTriMeshFiles({path});
+        const QString file = RenderProbe::WriteOff(path("box.off"), v, f);
+        m_window->openTriMeshFiles({file});
         m_window->glArea()->resetCamera();
         return current();
     }
@@ -55,21 +51,6 @@ private:
     }
 
 private slots:
-    void initTestCase() { QApplication::setQuitOnLastWindowClosed(false); }
-    void init()
-    {
-        m_dir = std::make_unique<QTemporaryDir>();
-        QVERIFY(m_dir->isValid());
-        m_window = showMainWindow();
-        m_window->resize(1000, 800);
-        QTest::qWait(50);
-    }
-    void cleanup()
-    {
-        m_window.reset();
-        m_dir.reset();
-    }
-
     void widgetsStartAsTheDefaultsAndReachTheirSlots()
     {
         const ChangeAxisOptions defaults;

@@ -7,6 +7,7 @@
 #include "render/DrawHelpers.h"
 #include "geometry/TriMesh.h"
 #include "gui/support/GuiTestSupport.h"
+#include "gui/support/PanelFixture.h"
 #include "gui/support/PanelTestSupport.h"
 #include "gui/support/RenderProbe.h"
 #include "overseg/SegTestMeshes.h"
@@ -25,41 +26,20 @@
 
 using namespace guitest;
 
-class PanelRefineTest : public QObject {
+class PanelRefineTest : public PanelFixture {
     Q_OBJECT
 
-private:
-    std::unique_ptr<MainWindow> m_window;
-    std::unique_ptr<QTemporaryDir> m_dir;
-
-    Tri::CTriMesh* current()
-    {
-        return dynamic_cast<Tri::CTriMesh*>(m_window->workbench().m_modelList.GetCurrentModel());
-    }
+public:
+    PanelRefineTest() : PanelFixture(QSize(1200, 900)) {}
 
 private slots:
-    void initTestCase() { QApplication::setQuitOnLastWindowClosed(false); }
-    void init()
-    {
-        m_dir = std::make_unique<QTemporaryDir>();
-        QVERIFY(m_dir->isValid());
-        m_window = showMainWindow();
-        m_window->resize(1200, 900);
-        QTest::qWait(50);
-    }
-    void cleanup()
-    {
-        m_window.reset();
-        m_dir.reset();
-    }
-
     void buttonMovesTheBorderOntoTheCreaseAndRepaints()
     {
         QCOMPARE(clickedSlots(m_window->panel()->pB_RefineBoundary),
                  QStringList{"MainWindow::coseg_refine_boundary()"});
 
         const int k = 6;
-        const QString file = QDir(m_dir->path()).filePath("octa.off");
+        const QString file = path("octa.off");
         {
             QFile out(file);
             QVERIFY(out.open(QIODevice::WriteOnly));

@@ -10,6 +10,7 @@
 #include "render/DrawHelpers.h"
 #include "geometry/TriMesh.h"
 #include "gui/support/GuiTestSupport.h"
+#include "gui/support/PanelFixture.h"
 #include "gui/support/PanelTestSupport.h"
 #include "gui/support/RenderProbe.h"
 #include "overseg/OverSeg.h"
@@ -35,50 +36,15 @@
 
 using namespace guitest;
 
-namespace {
-
-// Labels of a subdivided cube with one label per cube face: triangle t of
-// a cube with `perFace` triangles per face lies on face t / perFace.
-std::vector<int> faceLabels(int perFace, const std::vector<int>& labelOfFace)
-{
-    std::vector<int> labels(6 * perFace);
-    for (int t = 0; t < 6 * perFace; ++t)
-        labels[t] = labelOfFace[t / perFace];
-    return labels;
-}
-
-}  // namespace
-
-class PanelSegTest : public QObject {
+class PanelSegTest : public PanelFixture {
     Q_OBJECT
 
-private:
-    std::unique_ptr<MainWindow> m_window;
-    std::unique_ptr<QTemporaryDir> m_dir;
+public:
+    PanelSegTest() : PanelFixture(QSize(1200, 900)) {}
 
-    CoSegPanel& panel() { return *m_window->panel(); }
-    Workbench& wb() { return m_window->workbench(); }
-    CModelList& list() { return wb().m_modelList; }
-    QString dir() const { return m_dir->path(); }
-    QString path(const QString& name) const { return QDir(m_dir->path()).filePath(name); }
+private:
     bool exists(const QString& name) const { return QFileInfo::exists(path(name)); }
-    Tri::CTriMesh* current() { return dynamic_cast<Tri::CTriMesh*>(list().GetCurrentModel()); }
-    Tri::CTriMesh* model(int i) { return dynamic_cast<Tri::CTriMesh*>(list().GetModel(i)); }
-    static std::vector<int> labelsOf(const Tri::CTriMesh& mesh)
-    {
-        std::vector<int> labels;
-        for (int t = 0; t < mesh.m_nTriangles; ++t)
-            labels.push_back(mesh.m_pTriangles[t].m_label);
-        return labels;
-    }
     void click(QPushButton* button) { clickPanelButton(panel(), button); }
-    // Clicks `button` and returns what the command printed.
-    QString clickAndCapture(QPushButton* button)
-    {
-        StdoutCapture capture;
-        click(button);
-        return capture.text();
-    }
     // Models a.off and b.off (cubes of 8 triangles per face), their
     // over-segmentations a_6.txt and b_6.txt (one patch per face) and patch
     // segmentations a_6_seg.txt and b_6_seg.txt.
@@ -94,21 +60,6 @@ private:
     }
 
 private slots:
-    void initTestCase() { QApplication::setQuitOnLastWindowClosed(false); }
-    void init()
-    {
-        m_dir = std::make_unique<QTemporaryDir>();
-        QVERIFY(m_dir->isValid());
-        m_window = showMainWindow();
-        m_window->resize(1200, 900);
-        QTest::qWait(50);
-    }
-    void cleanup()
-    {
-        m_window.reset();
-        m_dir.reset();
-    }
-
     // OverSeg with the panel's defaults: 50 patches written to cube_50.txt
     // and shown in their palette colours; nothing coloured before.
     void overSegShowsPatchColours()

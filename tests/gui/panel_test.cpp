@@ -6,6 +6,7 @@
 #include "app/CoSegPanel.h"
 #include "app/MainWindow.h"
 #include "gui/support/GuiTestSupport.h"
+#include "gui/support/PanelFixture.h"
 #include "gui/support/PanelTestSupport.h"
 #include "workbench/Workbench.h"
 
@@ -226,24 +227,17 @@ const DialogCase kDialogs[] = {
 
 }  // namespace
 
-class PanelTest : public QObject {
+class PanelTest : public PanelFixture {
     Q_OBJECT
 
 private:
-    std::unique_ptr<MainWindow> m_window;
-    std::unique_ptr<QTemporaryDir> m_dir;
-    QString m_startDir;
-
-    CoSegPanel& panel() { return *m_window->panel(); }
     template <class W>
     W* widget(const char* name)
     {
         return panel().findChild<W*>(QLatin1String(name));
     }
     QPushButton* button(const char* name) { return widget<QPushButton>(name); }
-    QString dir() const { return m_dir->path(); }
-    CModelList& list() { return m_window->workbench().m_modelList; }
-    QStringList filesInDir() const { return QDir(m_dir->path()).entryList(QDir::Files, QDir::Name); }
+    QStringList filesInDir() const { return QDir(dir()).entryList(QDir::Files, QDir::Name); }
 
     // Checks that `w` exists, sits in `container` and starts enabled or not.
     void verifyPlace(QWidget* w, const char* name, const char* container, bool enabled)
@@ -255,25 +249,6 @@ private:
     }
 
 private slots:
-    void initTestCase()
-    {
-        QApplication::setQuitOnLastWindowClosed(false);
-        m_startDir = QDir::currentPath();
-    }
-    void init()
-    {
-        m_dir = std::make_unique<QTemporaryDir>();
-        QVERIFY(m_dir->isValid());
-        m_window = showMainWindow();
-        QVERIFY(m_window->panel());
-    }
-    void cleanup()
-    {
-        QDir::setCurrent(m_startDir);
-        m_window.reset();
-        m_dir.reset();
-    }
-
     void dockHoldsThePanelAtTheRight()
     {
         QDockWidget* dock = m_window->dWidget_CoSeg;
