@@ -1,8 +1,9 @@
-// Fuzz target: the bounded value-file reader. The first byte gives the
-// number of values the caller expects; the rest is the file. Whatever the
-// reader returns must be what reading the whole text number by number gives
-// (the same values, cut at the bound), and it never keeps more than one
-// value past the bound.
+// Fuzz target: the bounded value-file reader, built here with reads of 256
+// bytes so that numbers cross the boundaries between reads. The first byte
+// gives the number of values the caller expects; the rest is the file.
+// Whatever the reader returns must be what reading the whole text number by
+// number gives (the same values, cut at the bounds), and it never keeps more
+// than one value past the value bound.
 #include "FuzzFiles.h"
 
 #include "io/BoundedRead.h"
@@ -64,15 +65,26 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         __builtin_trap();
 
     const std::vector<float> expected = valuesOfWholeText(text.substr(0, std::strlen(text.c_str())));
-    if (status == IO::ValueFileStatus::TooLong)
-        return 0;  // cut at the byte bound: only a prefix was read
-    const std::size_t compared = status == IO::ValueFileStatus::TooMany ? read.size() : expected.size();
-    if (read.size() != compared || expected.size() < compared)
+    if (status == IO::ValueFileStatus::TooLong) {
+        // Cut at the byte bound: what was read is a prefix, but for the last
+        // value, which the cut may have shortened.
+        if (read.size() > expected.size() + 1)
+            __builtin_trap();
+        for (std::size_t i = 0; i + 1 < read.size(); ++i)
+            if (!sameValue(read[i], expected[i]))
+                __builtin_trap();
+        return 0;
+    }
+    // Too many: the value past the bound only says so (the byte bound may
+    // have cut it short), the ones before it must be right.
+    const bool tooMany = status == IO::ValueFileStatus::TooMany;
+    const std::size_t compared = tooMany ? maxValues : expected.size();
+    if (read.size() != (tooMany ? maxValues + 1 : expected.size()) || expected.size() < compared)
         __builtin_trap();
     for (std::size_t i = 0; i < compared; ++i)
         if (!sameValue(read[i], expected[i]))
             __builtin_trap();
-    if ((status == IO::ValueFileStatus::TooMany) != (expected.size() > maxValues))
+    if (tooMany != (expected.size() > maxValues))
         __builtin_trap();
     return 0;
 }

@@ -12,11 +12,17 @@ namespace IO {
 
 namespace {
 
-// A number token is never longer than this in a file a person would keep;
-// the buffer is refilled before parsing whenever fewer bytes are left, so a
-// token is never cut at a chunk boundary.
+// The buffer is refilled before a number is parsed whenever fewer bytes
+// than this are left, and a number that ends this close to the end of the
+// buffer is parsed again once more has been read: a number is never cut
+// where one read ends.
 constexpr std::size_t kTokenReserve = 128;
+#ifdef PLEXO_VALUE_FILE_CHUNK
+constexpr std::size_t kChunk = PLEXO_VALUE_FILE_CHUNK;  // small in the fuzz build, to reach the read boundaries
+#else
 constexpr std::size_t kChunk = 1 << 16;
+#endif
+static_assert(kChunk > kTokenReserve, "a read must hold more than the reserve");
 constexpr std::size_t kBytesPerValue = 64;
 
 bool isBlank(char c)
@@ -45,14 +51,16 @@ ValueFileStatus ReadFloatValues(const std::string& path, std::vector<float>& val
     std::string buffer;
     std::size_t pos = 0, bytesRead = 0;
     bool ended = false, cutOff = false;
-    char chunk[kChunk];
 
-    auto refill = [&] {
+    // Drops what has been parsed and appends up to `want` more bytes.
+    auto refill = [&](std::size_t want) {
         buffer.erase(0, pos);
         pos = 0;
-        const std::size_t want = std::min(kChunk, byteLimit - bytesRead);
-        const std::size_t got = want ? std::fread(chunk, 1, want, file) : 0;
-        buffer.append(chunk, got);
+        want = std::min(want, byteLimit - bytesRead);
+        const std::size_t old = buffer.size();
+        buffer.resize(old + want);
+        const std::size_t got = want ? std::fread(&buffer[old], 1, want, file) : 0;
+        buffer.resize(old + got);
         bytesRead += got;
         if (got == 0) {
             ended = true;
@@ -65,7 +73,7 @@ ValueFileStatus ReadFloatValues(const std::string& path, std::vector<float>& val
     ValueFileStatus status = ValueFileStatus::Complete;
     while (true) {
         if (!ended && buffer.size() - pos < kTokenReserve)
-            refill();
+            refill(kChunk);
         while (pos < buffer.size() && isBlank(buffer[pos]))
             ++pos;
         if (pos >= buffer.size()) {
@@ -78,6 +86,13 @@ ValueFileStatus ReadFloatValues(const std::string& path, std::vector<float>& val
         const char* start = buffer.c_str() + pos;
         char* stop = nullptr;
         const float v = std::strtof(start, &stop);
+        if (!ended && static_cast<std::size_t>(buffer.c_str() + buffer.size() - stop) < kTokenReserve) {
+            // A very long number may go on past what has been read: read
+            // more and parse it again. The read doubles with the number's
+            // length, so a long one is parsed a few times, not once a chunk.
+            refill(std::max(kChunk, buffer.size() - pos));
+            continue;
+        }
         if (stop == start)
             break;
         values.push_back(v);
