@@ -292,7 +292,9 @@ void BM_TinyParts(benchmark::State& state)
 BENCHMARK(BM_LoadOriginal)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(2)->UseRealTime();
 BENCHMARK(BM_Sampling)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
 BENCHMARK(BM_TreeBuilds)->Unit(benchmark::kMillisecond)->Iterations(2)->UseRealTime();
-BENCHMARK(BM_QueriesSideBySide)->Unit(benchmark::kMillisecond)->Iterations(3)->UseManualTime();
+// An even number of rounds: each order (one thread first, every core first)
+// runs as often.
+BENCHMARK(BM_QueriesSideBySide)->Unit(benchmark::kMillisecond)->Iterations(4)->UseManualTime();
 BENCHMARK(BM_QueriesAnn)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
 BENCHMARK(BM_Vote)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
 BENCHMARK(BM_Smoothing)->Unit(benchmark::kMillisecond)->Iterations(2)->UseRealTime();

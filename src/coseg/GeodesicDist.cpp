@@ -387,7 +387,8 @@ int CGeodesicDist::ForEachPairwiseRow(const std::vector<int>& points, const Pair
     const unsigned threads = m_threadCount ? m_threadCount : std::max(1u, std::thread::hardware_concurrency());
     const size_t rows = points.size() - 1;
     // The threads meet after every batch (its rows are handed on in order),
-    // so batches are as long as a few tens of MB of row buffers allow.
+    // so batches are long: 8 to 64 rows a thread, within that range as many
+    // as 64 MB of row buffers hold.
     constexpr size_t kBufferBytes = size_t(64) << 20;
     const size_t rowsInBudget = std::max<size_t>(1, kBufferBytes / (sizeof(double) * rows));
     const size_t batch = std::min(rows, std::max<size_t>(8 * size_t(threads), std::min<size_t>(64 * size_t(threads),

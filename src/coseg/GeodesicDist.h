@@ -58,7 +58,8 @@ public:
     // Form 4 without the matrix: calls row(j, d, n) for j = 0 .. |P|-2 in
     // ascending order, with d[0 .. n) the distances from points[j] to
     // points[j+1 ..] (the entries [j][l], l > j, of form 4). Rows are computed
-    // in parallel a few at a time, so memory stays at a few rows of |P|.
+    // in parallel a batch at a time (8 to 64 rows a thread, fewer when 64 MB
+    // of buffers hold fewer), so memory stays at one batch of rows.
     using PairwiseRow = std::function<void(std::size_t j, const double* distances, std::size_t n)>;
     int ForEachPairwiseRow(const std::vector<int>& points, const PairwiseRow& row);
 
@@ -98,6 +99,7 @@ private:
     unsigned m_threadCount = 0;
     // The worker threads' algorithms, made on first use and kept until the
     // next Init: building one walks the whole mesh, and callers such as the
-    // pairwise rows run many small batches.
+    // pairwise rows run many batches. Each keeps the per-vertex state of its
+    // last propagation (the exact algorithm also its window storage).
     std::vector<std::unique_ptr<geodesic::GeodesicAlgorithmBase>> m_workers;
 };

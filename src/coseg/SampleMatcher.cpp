@@ -2,14 +2,10 @@
 
 #include <algorithm>
 #include <atomic>
-#include <system_error>
+#include <exception>
 #include <thread>
 
 namespace {
-
-// Queries are handed out in chunks small enough to even out the threads'
-// ends, large enough that taking one costs nothing next to its queries.
-constexpr int kChunk = 4096;
 
 std::vector<Vector3> joined(const std::vector<Vector3>& a, const std::vector<Vector3>& b)
 {
@@ -73,23 +69,24 @@ void CSampleMatcher::match(std::vector<int>& matches, int threads) const
     const int n = static_cast<int>(m_queries.size());
     matches.assign(static_cast<std::size_t>(n), 0);
     std::atomic<long long> nextChunk{0};  // wide enough to run past n without wrapping
-    const int count = std::max(1, std::min(threadCountFor(threads), (n + kChunk - 1) / kChunk));
+    const int chunks = n / kQueryChunk + (n % kQueryChunk != 0);
+    const int count = std::max(1, std::min(threadCountFor(threads), chunks));
     std::vector<int> fallbacks(static_cast<std::size_t>(count), 0);
     auto work = [this, n, &nextChunk, &matches](int& fallbackCount) {
         for (;;) {
-            const long long begin = nextChunk.fetch_add(kChunk, std::memory_order_relaxed);
+            const long long begin = nextChunk.fetch_add(kQueryChunk, std::memory_order_relaxed);
             if (begin >= n)
                 return;
-            matchQueries(m_queries.data() + begin, static_cast<int>(std::min<long long>(kChunk, n - begin)), matches,
-                         fallbackCount);
+            const int size = static_cast<int>(std::min<long long>(kQueryChunk, n - begin));
+            matchQueries(m_queries.data() + begin, size, matches, fallbackCount);
         }
     };
     std::vector<std::thread> workers;
     for (int t = 1; t < count; ++t) {
         try {
             workers.emplace_back([&work, &fallbacks, t] { work(fallbacks[static_cast<std::size_t>(t)]); });
-        } catch (const std::system_error&) {
-            break;  // no more threads to be had: the others take the chunks
+        } catch (const std::exception&) {
+            break;  // no thread (or no room to keep one): the others take the chunks
         }
     }
     work(fallbacks[0]);

@@ -23,6 +23,10 @@
 class CSampleMatcher {
 public:
     static constexpr int kCandidates = 21;
+    // Queries are handed out to the threads in chunks of this many: small
+    // enough to even out the threads' ends, large enough that taking one
+    // costs nothing next to its queries.
+    static constexpr int kQueryChunk = 4096;
 
     // Builds both trees (copies of the points) on up to `threads` threads
     // (<= 0: one per core).

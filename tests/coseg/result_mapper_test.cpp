@@ -140,14 +140,15 @@ std::vector<int> matchesByTheRule(const std::vector<Vector3>& sources, const std
 TEST(ResultMapperMatching, EveryThreadCountFollowsTheRule)
 {
     // Samples 30 times denser than the sources, so that both the rule and
-    // the nearest-source fallback are taken; more samples than one chunk of
-    // queries, so that the threads share the work.
+    // the nearest-source fallback are taken; two chunks of queries and part
+    // of a third, so that the threads share the work.
+    const int sampleCount = 2 * CSampleMatcher::kQueryChunk + 808;
     std::mt19937 rng(7);
     std::uniform_real_distribution<float> u(0.0f, 1.0f);
     std::vector<Vector3> sources, samples;
-    for (int i = 0; i < 300; ++i)
+    for (int i = 0; i < sampleCount / 30; ++i)
         sources.push_back({u(rng), u(rng), u(rng)});
-    for (int i = 0; i < 9000; ++i)
+    for (int i = 0; i < sampleCount; ++i)
         samples.push_back({u(rng), u(rng), u(rng)});
     const std::vector<int> expected = matchesByTheRule(sources, samples);
     const CSampleMatcher matcher(sources, samples);
@@ -156,7 +157,7 @@ TEST(ResultMapperMatching, EveryThreadCountFollowsTheRule)
         matcher.match(matches, threads);
         EXPECT_EQ(matches, expected) << threads << " threads";
         EXPECT_GT(matcher.fallbackCount(), 0);
-        EXPECT_LT(matcher.fallbackCount(), 9000);
+        EXPECT_LT(matcher.fallbackCount(), sampleCount);
     }
 }
 
