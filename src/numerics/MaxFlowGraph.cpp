@@ -414,9 +414,9 @@ void CMaxFlowGraph::reuseTreesInit()
         if (!m_orphanFirst)
             m_orphanLast = nullptr;
         if (m_nodes[i].inSinkTree)
-            processSinkOrphan(i);
+            processOrphan<true>(i);
         else
-            processSourceOrphan(i);
+            processOrphan<false>(i);
     }
 }
 
@@ -506,26 +506,37 @@ void CMaxFlowGraph::adoptOrphans()
             if (!m_orphanFirst)
                 m_orphanLast = nullptr;
             if (m_nodes[i].inSinkTree)
-                processSinkOrphan(i);
+                processOrphan<true>(i);
             else
-                processSourceOrphan(i);
+                processOrphan<false>(i);
         }
         m_orphanFirst = older;
     }
 }
 
-void CMaxFlowGraph::processSourceOrphan(int i)
+// An orphan of the source tree (InSinkTree false) or of the sink tree (true)
+// looks for a new parent among its neighbours in the same tree, reached
+// through an arc with capacity left in the direction the tree's flow runs
+// (toward the orphan in the source tree, away from it in the sink tree); of
+// those whose path leads to the terminal, the one nearest to it wins. Without
+// one, the orphan leaves the tree and its children become orphans in turn.
+template <bool InSinkTree>
+void CMaxFlowGraph::processOrphan(int i)
 {
     FlowNode* nodes = m_nodes;
     FlowArc* arcs = m_arcs;
+    // Capacity left on arc a0 of the orphan in the direction the tree's flow runs.
+    auto open = [arcs](int a0) {
+        return InSinkTree ? arcs[a0].residualCap > 0 : arcs[arcs[a0].reverse].residualCap > 0;
+    };
     int bestArc = kNone;
     int bestDistance = kInfiniteDistance;
 
     for (int a0 = nodes[i].firstArc; a0 != kNone; a0 = arcs[a0].next) {
-        if (!(arcs[arcs[a0].reverse].residualCap > 0))
+        if (!open(a0))
             continue;
         int j = arcs[a0].head;
-        if (nodes[j].inSinkTree || nodes[j].parentArc == kNone)
+        if (nodes[j].inSinkTree != InSinkTree || nodes[j].parentArc == kNone)
             continue;
         // Walk up from j to a node with a current mark, a root or an orphan.
         int d = 0;
@@ -569,72 +580,9 @@ void CMaxFlowGraph::processSourceOrphan(int i)
     for (int a0 = nodes[i].firstArc; a0 != kNone; a0 = arcs[a0].next) {
         const int j = arcs[a0].head;
         const int a = nodes[j].parentArc;
-        if (nodes[j].inSinkTree || a == kNone)
+        if (nodes[j].inSinkTree != InSinkTree || a == kNone)
             continue;
-        if (arcs[arcs[a0].reverse].residualCap > 0)
-            setActive(j);
-        if (a != kTerminal && a != kOrphan && arcs[a].head == i)
-            setOrphanRear(j);
-    }
-}
-
-void CMaxFlowGraph::processSinkOrphan(int i)
-{
-    FlowNode* nodes = m_nodes;
-    FlowArc* arcs = m_arcs;
-    int bestArc = kNone;
-    int bestDistance = kInfiniteDistance;
-
-    for (int a0 = nodes[i].firstArc; a0 != kNone; a0 = arcs[a0].next) {
-        if (!(arcs[a0].residualCap > 0))
-            continue;
-        int j = arcs[a0].head;
-        if (!nodes[j].inSinkTree || nodes[j].parentArc == kNone)
-            continue;
-        int d = 0;
-        for (;;) {
-            if (nodes[j].timestamp == m_time) {
-                d += nodes[j].distance;
-                break;
-            }
-            const int a = nodes[j].parentArc;
-            ++d;
-            if (a == kTerminal) {
-                nodes[j].timestamp = m_time;
-                nodes[j].distance = 1;
-                break;
-            }
-            if (a == kOrphan) {
-                d = kInfiniteDistance;
-                break;
-            }
-            j = arcs[a].head;
-        }
-        if (d < kInfiniteDistance) {
-            if (d < bestDistance) {
-                bestArc = a0;
-                bestDistance = d;
-            }
-            for (j = arcs[a0].head; nodes[j].timestamp != m_time; j = arcs[nodes[j].parentArc].head) {
-                nodes[j].timestamp = m_time;
-                nodes[j].distance = d--;
-            }
-        }
-    }
-
-    nodes[i].parentArc = bestArc;
-    if (bestArc != kNone) {
-        nodes[i].timestamp = m_time;
-        nodes[i].distance = bestDistance + 1;
-        return;
-    }
-    addToChangedList(i);
-    for (int a0 = nodes[i].firstArc; a0 != kNone; a0 = arcs[a0].next) {
-        const int j = arcs[a0].head;
-        const int a = nodes[j].parentArc;
-        if (!nodes[j].inSinkTree || a == kNone)
-            continue;
-        if (arcs[a0].residualCap > 0)
+        if (open(a0))
             setActive(j);
         if (a != kTerminal && a != kOrphan && arcs[a].head == i)
             setOrphanRear(j);

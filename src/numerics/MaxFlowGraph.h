@@ -129,8 +129,8 @@ private:
     void reuseTreesInit();
     void augment(int middleArc);
     void adoptOrphans();
-    void processSourceOrphan(int i);
-    void processSinkOrphan(int i);
+    template <bool InSinkTree>
+    void processOrphan(int i);
 
     FlowNode* m_nodes = nullptr;
     FlowArc* m_arcs = nullptr;
