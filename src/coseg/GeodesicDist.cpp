@@ -188,6 +188,20 @@ double DistanceTo(GeodesicAlgorithmBase& algorithm, const GeoVertex& v)
     return algorithm.DistanceAtVertex(&v);
 }
 
+// out = rows x columns entries of `value`; false (with the console line and
+// `out` empty) when the memory cannot be had.
+bool AssignMatrix(std::vector<std::vector<double>>& out, size_t rows, size_t columns, double value)
+{
+    try {
+        out.assign(rows, std::vector<double>(columns, value));
+        return true;
+    } catch (const std::bad_alloc&) {
+        std::printf("  * BuildGeoDistMatrix: out of memory!\n");
+        out.clear();
+        return false;
+    }
+}
+
 }  // namespace
 
 int CGeodesicDist::BuildGeoDistMatrix(const std::vector<int>& sources,
@@ -196,13 +210,8 @@ int CGeodesicDist::BuildGeoDistMatrix(const std::vector<int>& sources,
     if (!Ready() || !CheckIndices(sources))
         return -1;
     const std::vector<GeoVertex>& vertices = m_pGeoMesh->Vertices();
-    try {
-        out.assign(sources.size(), std::vector<double>(vertices.size(), kInfinity));
-    } catch (const std::bad_alloc&) {
-        std::printf("  * BuildGeoDistMatrix: out of memory!\n");
-        out.clear();
+    if (!AssignMatrix(out, sources.size(), vertices.size(), kInfinity))
         return -1;
-    }
     struct Context {
         const std::vector<int>* sources;
         const std::vector<GeoVertex>* vertices;
@@ -291,13 +300,8 @@ int CGeodesicDist::BuildGeoDistMatrix(const std::vector<int>& targets, const std
     if (!Ready() || !CheckIndices(targets) || !CheckIndices(sources))
         return -1;
     const std::vector<GeoVertex>& vertices = m_pGeoMesh->Vertices();
-    try {
-        out.assign(sources.size(), std::vector<double>(targets.size(), kInfinity));
-    } catch (const std::bad_alloc&) {
-        std::printf("  * BuildGeoDistMatrix: out of memory!\n");
-        out.clear();
+    if (!AssignMatrix(out, sources.size(), targets.size(), kInfinity))
         return -1;
-    }
     std::vector<GeoPoint> stops;
     stops.reserve(targets.size());
     for (int t : targets)
@@ -326,13 +330,8 @@ int CGeodesicDist::BuildGeoDistMatrix(const std::vector<int>& points, std::vecto
     if (!Ready() || !CheckIndices(points))
         return -1;
     const std::vector<GeoVertex>& vertices = m_pGeoMesh->Vertices();
-    try {
-        out.assign(points.size(), std::vector<double>(points.size(), 0.0));
-    } catch (const std::bad_alloc&) {
-        std::printf("  * BuildGeoDistMatrix: out of memory!\n");
-        out.clear();
+    if (!AssignMatrix(out, points.size(), points.size(), 0.0))
         return -1;
-    }
     if (points.size() < 2)
         return 0;
     // Row j stops at P[j+1 ..]: a suffix of one shared array of stop pairs.
