@@ -329,43 +329,15 @@ int CGeodesicDist::BuildGeoDistMatrix(const std::vector<int>& points, std::vecto
 {
     if (!Ready() || !CheckIndices(points))
         return -1;
-    const std::vector<GeoVertex>& vertices = m_pGeoMesh->Vertices();
     if (!AssignMatrix(out, points.size(), points.size(), 0.0))
         return -1;
-    if (points.size() < 2)
-        return 0;
-    // Row j stops at P[j+1 ..]: a suffix of one shared array of stop pairs.
-    std::vector<GeoPoint> pointsOnMesh;
-    std::vector<GeodesicAlgorithmBase::StopPair> stopPairs;
-    pointsOnMesh.reserve(points.size());
-    stopPairs.reserve(points.size());
-    for (int p : points) {
-        pointsOnMesh.emplace_back(&vertices[p]);
-        stopPairs.push_back(GeodesicAlgorithmBase::StopPairOf(pointsOnMesh.back()));
-    }
-    struct Context {
-        const std::vector<int>* points;
-        const std::vector<GeoVertex>* vertices;
-        const std::vector<GeoPoint>* pointsOnMesh;
-        const std::vector<GeodesicAlgorithmBase::StopPair>* stopPairs;
-        std::vector<std::vector<double>>* out;
-    } context{&points, &vertices, &pointsOnMesh, &stopPairs, &out};
-    // Row j fills [j][l] and [l][j] for l > j only: rows never share an entry.
-    RunRows(points.size() - 1, [](void* c, GeodesicAlgorithmBase& algorithm, size_t j) {
-        const Context& ctx = *static_cast<Context*>(c);
-        const std::vector<int>& P = *ctx.points;
-        const std::vector<GeoVertex>& v = *ctx.vertices;
-        const std::vector<GeoPoint> source{(*ctx.pointsOnMesh)[j]};
-        const GeodesicAlgorithmBase::StopPair* stops = ctx.stopPairs->data();
-        algorithm.RunPropagationToStops(source, kInfinity, stops + j + 1, stops + P.size());
-        std::vector<std::vector<double>>& M = *ctx.out;
-        for (size_t l = j + 1; l < P.size(); ++l) {
-            const double d = DistanceTo(algorithm, v[P[l]]);
-            M[j][l] = d;
-            M[l][j] = d;
+    // Row j brings the entries [j][l], l > j; each fills its mirror too.
+    return ForEachPairwiseRow(points, [&out](size_t j, const double* d, size_t n) {
+        for (size_t k = 0; k < n; ++k) {
+            out[j][j + 1 + k] = d[k];
+            out[j + 1 + k][j] = d[k];
         }
-    }, &context);
-    return 0;
+    });
 }
 
 int CGeodesicDist::ForEachPairwiseRow(const std::vector<int>& points, const PairwiseRow& row)

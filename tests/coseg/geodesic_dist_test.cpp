@@ -288,9 +288,10 @@ TEST(GeodesicDist, AlgorithmKeepsLastPropagation)
 }
 
 // The streamed form 4 hands out the upper triangle of the pairwise matrix,
-// row by row in ascending order, bit for bit, with one worker or several,
-// over several batches of rows, and again when called a second time (the
-// workers' algorithms are kept between calls).
+// row by row in ascending order, each entry bit for bit the distance a
+// whole propagation from the row's point gives (form 1), with one worker or
+// several, over several batches of rows, and again when called a second
+// time (the workers' algorithms are kept between calls).
 TEST(GeodesicDist, PairwiseRowsEqualThePairwiseMatrix)
 {
     Loaded l(geofix::ellipsoid(4));
@@ -304,15 +305,15 @@ TEST(GeodesicDist, PairwiseRowsEqualThePairwiseMatrix)
         gd.SetAlgorithmType(1);
         gd.SetThreadCount(threads);
         ASSERT_EQ(gd.Init(), 0);
-        std::vector<std::vector<double>> matrix;
-        ASSERT_EQ(gd.BuildGeoDistMatrix(some, matrix, CGeodesicDist::Pairwise{}), 0);
+        std::vector<std::vector<double>> fromPoint;  // form 1: [j][vertex]
+        ASSERT_EQ(gd.BuildGeoDistMatrix(some, fromPoint), 0);
         for (int call = 0; call < 2; ++call) {
             std::vector<std::size_t> order;
             ASSERT_EQ(gd.ForEachPairwiseRow(some, [&](std::size_t j, const double* d, std::size_t n) {
                 order.push_back(j);
                 ASSERT_EQ(n, some.size() - 1 - j);
                 for (std::size_t k = 0; k < n; ++k)
-                    ASSERT_EQ(d[k], matrix[j][j + 1 + k]) << j << " " << k;
+                    ASSERT_EQ(d[k], fromPoint[j][some[j + 1 + k]]) << j << " " << k;
             }), 0);
             ASSERT_EQ(order.size(), some.size() - 1);
             for (std::size_t j = 0; j < order.size(); ++j)
