@@ -589,6 +589,44 @@ void CMaxFlowGraph::processOrphan(int i)
     }
 }
 
+// Grows the tree of active node i (the source tree for InSinkTree false,
+// the sink tree for true) through the arcs with capacity left in the
+// direction its flow runs: free neighbours join it, neighbours of the same
+// tree with a longer way to the terminal take i as parent. Returns the arc,
+// from the source side to the sink side, that meets the other tree, or
+// kNone when i touches no node of it. Inline: the main loop runs it for
+// every active node, and as a call the grid benchmark's solve was ~10 %
+// slower.
+template <bool InSinkTree>
+inline int CMaxFlowGraph::growTree(int i)
+{
+    FlowNode* nodes = m_nodes;
+    FlowArc* arcs = m_arcs;
+    for (int a = nodes[i].firstArc; a != kNone; a = arcs[a].next) {
+        const int flowArc = InSinkTree ? arcs[a].reverse : a;  // the arc the tree's flow would use
+        if (!(arcs[flowArc].residualCap > 0))
+            continue;
+        const int j = arcs[a].head;
+        FlowNode& nj = nodes[j];
+        if (nj.parentArc == kNone) {
+            nj.inSinkTree = InSinkTree;
+            nj.parentArc = arcs[a].reverse;
+            nj.timestamp = nodes[i].timestamp;
+            nj.distance = nodes[i].distance + 1;
+            setActive(j);
+            addToChangedList(j);
+        } else if (nj.inSinkTree != InSinkTree) {
+            return flowArc;
+        } else if (nj.timestamp <= nodes[i].timestamp && nj.distance > nodes[i].distance) {
+            // A shorter way to the terminal for j.
+            nj.parentArc = arcs[a].reverse;
+            nj.timestamp = nodes[i].timestamp;
+            nj.distance = nodes[i].distance + 1;
+        }
+    }
+    return kNone;
+}
+
 // ---------------------------------------------------------------------------
 // The main loop
 
@@ -610,7 +648,6 @@ float CMaxFlowGraph::maxflow(bool reuseTrees, NodeIdBlockList* changedList)
         freshInit();
 
     FlowNode* nodes = m_nodes;
-    FlowArc* arcs = m_arcs;
     int current = kNone;
     for (;;) {
         int i = current;
@@ -622,54 +659,7 @@ float CMaxFlowGraph::maxflow(bool reuseTrees, NodeIdBlockList* changedList)
         if (i == kNone && (i = nextActive()) == kNone)
             break;
 
-        int path = kNone;  // connecting arc, source side to sink side
-        if (!nodes[i].inSinkTree) {
-            for (int a = nodes[i].firstArc; a != kNone; a = arcs[a].next) {
-                if (!(arcs[a].residualCap > 0))
-                    continue;
-                const int j = arcs[a].head;
-                FlowNode& nj = nodes[j];
-                if (nj.parentArc == kNone) {
-                    nj.inSinkTree = false;
-                    nj.parentArc = arcs[a].reverse;
-                    nj.timestamp = nodes[i].timestamp;
-                    nj.distance = nodes[i].distance + 1;
-                    setActive(j);
-                    addToChangedList(j);
-                } else if (nj.inSinkTree) {
-                    path = a;
-                    break;
-                } else if (nj.timestamp <= nodes[i].timestamp && nj.distance > nodes[i].distance) {
-                    // A shorter way to the source for j.
-                    nj.parentArc = arcs[a].reverse;
-                    nj.timestamp = nodes[i].timestamp;
-                    nj.distance = nodes[i].distance + 1;
-                }
-            }
-        } else {
-            for (int a = nodes[i].firstArc; a != kNone; a = arcs[a].next) {
-                if (!(arcs[arcs[a].reverse].residualCap > 0))
-                    continue;
-                const int j = arcs[a].head;
-                FlowNode& nj = nodes[j];
-                if (nj.parentArc == kNone) {
-                    nj.inSinkTree = true;
-                    nj.parentArc = arcs[a].reverse;
-                    nj.timestamp = nodes[i].timestamp;
-                    nj.distance = nodes[i].distance + 1;
-                    setActive(j);
-                    addToChangedList(j);
-                } else if (!nj.inSinkTree) {
-                    path = arcs[a].reverse;
-                    break;
-                } else if (nj.timestamp <= nodes[i].timestamp && nj.distance > nodes[i].distance) {
-                    nj.parentArc = arcs[a].reverse;
-                    nj.timestamp = nodes[i].timestamp;
-                    nj.distance = nodes[i].distance + 1;
-                }
-            }
-        }
-
+        const int path = nodes[i].inSinkTree ? growTree<true>(i) : growTree<false>(i);
         ++m_time;
 
         if (path != kNone) {

@@ -130,6 +130,8 @@ private:
     void augment(int middleArc);
     void adoptOrphans();
     template <bool InSinkTree>
+    int growTree(int i);
+    template <bool InSinkTree>
     void processOrphan(int i);
 
     FlowNode* m_nodes = nullptr;
