@@ -407,17 +407,8 @@ void CMaxFlowGraph::reuseTreesInit()
         node.distance = 1;
     }
 
-    while (NodePtr* entry = m_orphanFirst) {
-        m_orphanFirst = entry->next;
-        const int i = entry->node;
-        m_pool->give(entry);
-        if (!m_orphanFirst)
-            m_orphanLast = nullptr;
-        if (m_nodes[i].inSinkTree)
-            processOrphan<true>(i);
-        else
-            processOrphan<false>(i);
-    }
+    while (m_orphanFirst)
+        processFirstOrphan();
 }
 
 // ---------------------------------------------------------------------------
@@ -499,19 +490,24 @@ void CMaxFlowGraph::adoptOrphans()
     while (NodePtr* entry = m_orphanFirst) {
         NodePtr* older = entry->next;
         entry->next = nullptr;
-        while ((entry = m_orphanFirst)) {
-            m_orphanFirst = entry->next;
-            const int i = entry->node;
-            m_pool->give(entry);
-            if (!m_orphanFirst)
-                m_orphanLast = nullptr;
-            if (m_nodes[i].inSinkTree)
-                processOrphan<true>(i);
-            else
-                processOrphan<false>(i);
-        }
+        while (m_orphanFirst)
+            processFirstOrphan();
         m_orphanFirst = older;
     }
+}
+
+void CMaxFlowGraph::processFirstOrphan()
+{
+    NodePtr* entry = m_orphanFirst;
+    m_orphanFirst = entry->next;
+    const int i = entry->node;
+    m_pool->give(entry);
+    if (!m_orphanFirst)
+        m_orphanLast = nullptr;
+    if (m_nodes[i].inSinkTree)
+        processOrphan<true>(i);
+    else
+        processOrphan<false>(i);
 }
 
 // An orphan of the source tree (InSinkTree false) or of the sink tree (true)

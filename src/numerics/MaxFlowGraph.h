@@ -129,6 +129,8 @@ private:
     void reuseTreesInit();
     void augment(int middleArc);
     void adoptOrphans();
+    // Takes the first orphan off the list and finds it a parent or frees it.
+    void processFirstOrphan();
     template <bool InSinkTree>
     int growTree(int i);
     template <bool InSinkTree>
