@@ -72,23 +72,6 @@ Tri::CTriMesh& model()
     return *mesh;
 }
 
-GeoFeatures::Corners cornersOf(const Tri::CTriMesh& mesh)
-{
-    GeoFeatures::Corners c(mesh.m_nTriangles);
-    for (int t = 0; t < mesh.m_nTriangles; ++t)
-        for (int k = 0; k < 3; ++k)
-            c[t][k] = mesh.m_pTriangles[t].m_vIdx[k];
-    return c;
-}
-
-std::vector<Vector3> normalsOf(const Tri::CTriMesh& mesh)
-{
-    std::vector<Vector3> n;
-    for (int t = 0; t < mesh.m_nTriangles; ++t)
-        n.push_back(mesh.m_pTriangles[t].m_normal);
-    return n;
-}
-
 double secondsSince(std::chrono::steady_clock::time_point start)
 {
     return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
@@ -105,8 +88,8 @@ double cpuSecondsSince(std::clock_t start)
 Result run(unsigned threads, bool literalRun)
 {
     Tri::CTriMesh& mesh = model();
-    const GeoFeatures::Corners corners = cornersOf(mesh);
-    const std::vector<Vector3> normals = normalsOf(mesh);
+    const GeoFeatures::Corners corners = GeoFeatures::CornersOf(mesh);
+    const std::vector<Vector3> normals = GeoFeatures::NormalsOf(mesh);
     Result r;
     auto start = std::chrono::steady_clock::now();
     std::clock_t cpu = std::clock();

@@ -56,29 +56,12 @@ bool buildDistanceMatrix(Tri::CTriMesh* mesh, GeoFeatures::DistanceMatrix& dista
     return false;
 }
 
-GeoFeatures::Corners cornersOf(const Tri::CTriMesh& mesh)
-{
-    GeoFeatures::Corners corners(static_cast<std::size_t>(mesh.m_nTriangles));
-    for (int t = 0; t < mesh.m_nTriangles; ++t)
-        for (int k = 0; k < 3; ++k)
-            corners[static_cast<std::size_t>(t)][static_cast<std::size_t>(k)] = mesh.m_pTriangles[t].m_vIdx[k];
-    return corners;
-}
-
-std::vector<Vector3> normalsOf(const Tri::CTriMesh& mesh)
-{
-    std::vector<Vector3> normals;
-    normals.reserve(static_cast<std::size_t>(mesh.m_nTriangles));
-    for (int t = 0; t < mesh.m_nTriangles; ++t)
-        normals.push_back(mesh.m_pTriangles[t].m_normal);
-    return normals;
-}
-
 bool shapeContext(const Tri::CTriMesh& mesh, const GeoFeatures::DistanceMatrix& distances, int radial, int angular,
                   std::vector<std::vector<float>>& sc)
 {
     std::vector<std::vector<float>> rows;
-    if (!GeoFeatures::ShapeContextRows(distances, cornersOf(mesh), normalsOf(mesh), radial, angular, rows)) {
+    if (!GeoFeatures::ShapeContextRows(distances, GeoFeatures::CornersOf(mesh), GeoFeatures::NormalsOf(mesh), radial,
+                                       angular, rows)) {
         std::printf("  $$ ERROR: not enough memory for the shape context of %s!\n", mesh.m_fileName.c_str());
         std::fflush(stdout);
         return false;
@@ -96,7 +79,7 @@ int computeAGD(Tri::CTriMesh* mesh, std::vector<float>& agd)
     if (!buildDistanceMatrix(mesh, distances))
         return 0;
     const std::vector<float> values =
-        GeoFeatures::TriangleAverages(GeoFeatures::VertexAverageDistances(distances), cornersOf(*mesh));
+        GeoFeatures::TriangleAverages(GeoFeatures::VertexAverageDistances(distances), GeoFeatures::CornersOf(*mesh));
     GeoFeatures::DistanceMatrix().swap(distances);
     agd.insert(agd.end(), values.begin(), values.end());
 
@@ -122,7 +105,7 @@ int computeAGDAndStdSC(Tri::CTriMesh* mesh, std::vector<float>& agd, int radial,
     std::fflush(stdout);
     start = Clock::now();
     const std::vector<float> values =
-        GeoFeatures::TriangleAverages(GeoFeatures::VertexAverageDistances(distances), cornersOf(*mesh));
+        GeoFeatures::TriangleAverages(GeoFeatures::VertexAverageDistances(distances), GeoFeatures::CornersOf(*mesh));
     agd.insert(agd.end(), values.begin(), values.end());
     std::printf("  - agd time = %ld\n", secondsSince(start));
 

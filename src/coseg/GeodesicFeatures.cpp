@@ -2,6 +2,7 @@
 #include "coseg/GeodesicFeatures.h"
 
 #include "coseg/CoSeg.h"
+#include "geometry/TriMesh.h"
 #include "numerics/ParallelBlocks.h"
 
 #include <algorithm>
@@ -344,6 +345,24 @@ std::size_t AvailableMemoryBytes()
 void SetAvailableMemoryOverride(std::size_t bytes)
 {
     g_memoryOverride = bytes;
+}
+
+Corners CornersOf(const Tri::CTriMesh& mesh)
+{
+    Corners corners(static_cast<std::size_t>(mesh.m_nTriangles));
+    for (int t = 0; t < mesh.m_nTriangles; ++t)
+        for (int k = 0; k < 3; ++k)
+            corners[static_cast<std::size_t>(t)][static_cast<std::size_t>(k)] = mesh.m_pTriangles[t].m_vIdx[k];
+    return corners;
+}
+
+std::vector<Vector3> NormalsOf(const Tri::CTriMesh& mesh)
+{
+    std::vector<Vector3> normals;
+    normals.reserve(static_cast<std::size_t>(mesh.m_nTriangles));
+    for (int t = 0; t < mesh.m_nTriangles; ++t)
+        normals.push_back(mesh.m_pTriangles[t].m_normal);
+    return normals;
 }
 
 }  // namespace GeoFeatures

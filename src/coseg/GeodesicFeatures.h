@@ -15,10 +15,18 @@
 #include <cstddef>
 #include <vector>
 
+namespace Tri {
+class CTriMesh;
+}
+
 namespace GeoFeatures {
 
 using DistanceMatrix = std::vector<std::vector<float>>;
 using Corners = std::vector<std::array<int, 3>>;  // three vertex indices per triangle
+
+// The mesh's triangle corners and triangle normals, in triangle order.
+Corners CornersOf(const Tri::CTriMesh& mesh);
+std::vector<Vector3> NormalsOf(const Tri::CTriMesh& mesh);
 
 // Per vertex, the mean distance to every other vertex it can reach (summed in
 // double, in increasing vertex order). Unreachable vertices of other pieces

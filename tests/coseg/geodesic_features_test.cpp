@@ -18,6 +18,9 @@
 
 namespace {
 
+using GeoFeatures::CornersOf;
+using GeoFeatures::NormalsOf;
+
 using segtest::build;
 using testing::internal::CaptureStdout;
 using testing::internal::GetCapturedStdout;
@@ -30,23 +33,6 @@ GeoFeatures::DistanceMatrix distancesOf(Tri::CTriMesh& mesh)
     GeoFeatures::DistanceMatrix l;
     EXPECT_EQ(geodesics.BuildGeoDistMatrix(l), 0);
     return l;
-}
-
-GeoFeatures::Corners cornersOf(const Tri::CTriMesh& mesh)
-{
-    GeoFeatures::Corners c(mesh.m_nTriangles);
-    for (int t = 0; t < mesh.m_nTriangles; ++t)
-        for (int k = 0; k < 3; ++k)
-            c[t][k] = mesh.m_pTriangles[t].m_vIdx[k];
-    return c;
-}
-
-std::vector<Vector3> normalsOf(const Tri::CTriMesh& mesh)
-{
-    std::vector<Vector3> n;
-    for (int t = 0; t < mesh.m_nTriangles; ++t)
-        n.push_back(mesh.m_pTriangles[t].m_normal);
-    return n;
 }
 
 // A closed, uneven surface: a cube whose faces are split into n x n squares
@@ -107,8 +93,8 @@ TEST(GeodesicFeatures, EqualToTheLiteralAlgorithmsForEveryThreadCount)
     Tri::CTriMesh mesh;
     build(mesh, lumpyCube(6));  // 432 triangles
     const GeoFeatures::DistanceMatrix l = distancesOf(mesh);
-    const GeoFeatures::Corners corners = cornersOf(mesh);
-    const std::vector<Vector3> normals = normalsOf(mesh);
+    const GeoFeatures::Corners corners = CornersOf(mesh);
+    const std::vector<Vector3> normals = NormalsOf(mesh);
 
     const std::vector<float> literalAgd = literal::averageGeodesicDistances(l, corners);
     const auto literalSc = literal::shapeContext(l, corners, normals, 5, 6);
@@ -134,7 +120,7 @@ TEST(ShapeContext, RowsCountEveryOtherTriangleOnce)
     build(mesh, lumpyCube(3));
     const int f = mesh.m_nTriangles;
     std::vector<std::vector<float>> sc;
-    ASSERT_TRUE(GeoFeatures::ShapeContextRows(distancesOf(mesh), cornersOf(mesh), normalsOf(mesh), 5, 6, sc));
+    ASSERT_TRUE(GeoFeatures::ShapeContextRows(distancesOf(mesh), CornersOf(mesh), NormalsOf(mesh), 5, 6, sc));
     ASSERT_EQ(static_cast<int>(sc.size()), f);
     for (int i = 0; i < f; ++i) {
         ASSERT_EQ(sc[i].size(), 30u);
@@ -155,7 +141,7 @@ TEST(ShapeContext, OppositeNormalsInTheLastAngleBinParallelInTheFirst)
     Tri::CTriMesh mesh;
     build(mesh, segtest::cube());  // triangles 2f, 2f+1 make face f; faces 0/1 are bottom/top
     std::vector<std::vector<float>> sc;
-    ASSERT_TRUE(GeoFeatures::ShapeContextRows(distancesOf(mesh), cornersOf(mesh), normalsOf(mesh), 5, 6, sc));
+    ASSERT_TRUE(GeoFeatures::ShapeContextRows(distancesOf(mesh), CornersOf(mesh), NormalsOf(mesh), 5, 6, sc));
     auto angleColumn = [&](int row, int t) {
         float sum = 0;
         for (int r = 0; r < 5; ++r)
@@ -186,14 +172,14 @@ TEST(GeodesicFeatures, DegenerateMeshesGiveFiniteValuesAndFullRows)
     build(pieces, shape);
     const GeoFeatures::DistanceMatrix l = distancesOf(pieces);
     const std::vector<float> agd =
-        GeoFeatures::TriangleAverages(GeoFeatures::VertexAverageDistances(l), cornersOf(pieces));
+        GeoFeatures::TriangleAverages(GeoFeatures::VertexAverageDistances(l), CornersOf(pieces));
     ASSERT_EQ(agd.size(), 24u);
     for (int t = 0; t < 12; ++t) {
         EXPECT_TRUE(std::isfinite(agd[t]));
         EXPECT_FLOAT_EQ(agd[t], agd[t + 12]) << "each piece keeps its own averages";
     }
     std::vector<std::vector<float>> sc;
-    ASSERT_TRUE(GeoFeatures::ShapeContextRows(l, cornersOf(pieces), normalsOf(pieces), 5, 6, sc));
+    ASSERT_TRUE(GeoFeatures::ShapeContextRows(l, CornersOf(pieces), NormalsOf(pieces), 5, 6, sc));
     for (const auto& row : sc) {
         EXPECT_EQ(std::accumulate(row.begin(), row.end(), 0.0f), 23.0f);
         // The other piece lies farthest: its 12 triangles in the last distance bin.
@@ -205,7 +191,7 @@ TEST(GeodesicFeatures, DegenerateMeshesGiveFiniteValuesAndFullRows)
 
     Tri::CTriMesh two;
     build(two, segtest::strip({{0, 0}, {1, 0}}));
-    ASSERT_TRUE(GeoFeatures::ShapeContextRows(distancesOf(two), cornersOf(two), normalsOf(two), 5, 6, sc));
+    ASSERT_TRUE(GeoFeatures::ShapeContextRows(distancesOf(two), CornersOf(two), NormalsOf(two), 5, 6, sc));
     EXPECT_EQ(sc, (std::vector<std::vector<float>>(2, [] {
                   std::vector<float> row(30, 0.0f);
                   row[0] = 1.0f;  // one other triangle, same mean as itself: bin 0, parallel
