@@ -1,5 +1,7 @@
 #include "numerics/ParallelBlocks.h"
 
+#include "base/Progress.h"
+
 #include <algorithm>
 #include <atomic>
 #include <exception>
@@ -19,8 +21,14 @@ bool ForEachBlock(std::size_t count, unsigned threads, const std::function<void(
 {
     std::atomic<std::size_t> next(0);
     std::atomic<bool> failed(false);
+    const Progress::Context progress = Progress::CurrentContext();
     auto work = [&] {
+        Progress::Adopt adopt(progress);
         for (std::size_t b = next++; b < count; b = next++) {
+            if (Progress::CancelRequested()) {
+                failed = true;
+                break;
+            }
             try {
                 block(b);
             } catch (...) {
