@@ -19,3 +19,11 @@ void Workbench::ResetCoSegState()
     m_coSeg = std::make_unique<CCoSeg>();
     m_featureAligner = std::make_unique<CFeatureAligner>();
 }
+
+std::string Workbench::RememberedSegFile(const CGeoModel* model) const
+{
+    for (int i = 0; i < m_modelList.GetModelNum() && i < static_cast<int>(m_segFilePaths.size()); ++i)
+        if (m_modelList.GetModel(i) == model)
+            return m_segFilePaths[static_cast<std::size_t>(i)];
+    return std::string();
+}

@@ -27,6 +27,11 @@ public:
     std::unique_ptr<CCoSeg> m_coSeg;          // the co-segmentation engine, never null
     std::unique_ptr<CFeatureAligner> m_featureAligner;  // feature-alignment workspace, never null
 
+    // The triangle-segmentation file remembered for `model` (Load Tri Seg,
+    // Load model from: Patch Seg. Result), or an empty string when there is
+    // none. Front ends read the record only through this.
+    std::string RememberedSegFile(const CGeoModel* model) const;
+
     // Discards the co-segmentation engine and the feature-alignment workspace,
     // so that later commands start from a fresh engine and an empty aligner.
     void ResetCoSegState();
