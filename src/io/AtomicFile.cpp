@@ -1,5 +1,7 @@
 #include "io/AtomicFile.h"
 
+#include "io/WrittenFiles.h"
+
 #include <cstdlib>
 #include <filesystem>
 #include <system_error>
@@ -95,6 +97,8 @@ bool AtomicFile::Commit()
     }
     if (!ok)
         std::remove(m_temp.c_str());
+    else
+        NoteWrittenFile(m_target);
     return ok;
 }
 
