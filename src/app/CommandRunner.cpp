@@ -11,6 +11,16 @@
 #include <new>
 #include <thread>
 
+#include <sys/resource.h>
+#include <sys/syscall.h>
+#include <unistd.h>
+
+namespace {
+
+constexpr int kCommandNiceness = 5;
+
+}  // namespace
+
 CommandRunner::CommandRunner(QObject* parent) : QObject(parent) {}
 
 CommandRunner::~CommandRunner() = default;
@@ -64,6 +74,10 @@ CommandResult CommandRunner::run(const QString& title, const std::function<Comma
     QEventLoop loop;
     std::atomic<bool> done(false);
     std::thread worker([&] {
+        // The command's threads (this one and those it starts, which inherit
+        // it) yield to the GUI thread when the cores are busy, so the window
+        // stays responsive on a loaded machine.
+        setpriority(PRIO_PROCESS, static_cast<id_t>(::syscall(SYS_gettid)), kCommandNiceness);
         {
             Progress::Scope scope(*this);
             try {

@@ -103,7 +103,7 @@ std::string SummarizeCommand(const CommandSummaryInput& input)
     if (!trouble.empty())
         parts.push_back("ERROR: " + shortened(trouble));
     if (parts.empty())
-        parts.push_back("no file written");
+        parts.push_back("done, no file written");
 
     std::string summary = input.title + " (" + modelsText(input.models) + "): ";
     for (std::size_t i = 0; i < parts.size(); ++i)

@@ -37,7 +37,7 @@ namespace {
 
 // A command shorter than this shows no progress bar (no flicker).
 constexpr int kProgressDelayMs = 300;
-constexpr int kProgressRefreshMs = 50;
+constexpr int kProgressRefreshMs = 100;
 
 QString progressText(const Progress::Report& report)
 {

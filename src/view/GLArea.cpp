@@ -213,7 +213,6 @@ void GLArea::refreeze()
         glEndList();
     }
     doneCurrent();
-    update();
 }
 
 void GLArea::unfreeze()

@@ -88,7 +88,8 @@ public:
     // with its overlays, as GL commands), and until unfreeze() the view
     // draws that record, still turned, panned and zoomed by the user, and
     // leaves the models alone (no picking, no selection). refreeze() takes
-    // a new record; the command's thread must be waiting meanwhile.
+    // a new record (shown at the next paint; repaintNow() takes one and
+    // draws it); the command's thread must be waiting meanwhile.
     void freeze();
     void refreeze();
     void unfreeze();

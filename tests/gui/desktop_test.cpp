@@ -316,7 +316,7 @@ private slots:
             {{"OverSeg", 1, true, false, "", {"/d/cow_50.txt"}, {}}, "OverSeg (1 model): wrote cow_50.txt"},
             {{"OverSeg", 4, true, false, "", {"/d/a_9.txt", "/d/b_9.txt", "/d/c_9.txt"}, {}},
              "OverSeg (4 models): wrote a_9.txt and 2 more files"},
-            {{"Save", 1, true, false, "", {}, {}}, "Save (1 model): no file written"},
+            {{"Save", 1, true, false, "", {}, {}}, "Save (1 model): done, no file written"},
             {{"Open Tri-Mesh", 0, false, false, "could not load /d/x.off", {}, {"No faces in file /d/x.off"}},
              "Open Tri-Mesh (no model): ERROR: could not load /d/x.off (No faces in file /d/x.off)"},
             {{"Calc Patch-based Feature", 1, false, false, "cow has no patch information (use Load Patch)", {},

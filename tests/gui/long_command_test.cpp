@@ -106,6 +106,9 @@ private slots:
             files << writeSubdividedCubeOff(dir(), name, 30);
         m_window->openTriMeshFiles(files);
         QCOMPARE(list().GetModelNum(), 3);
+        // Patches in colour (and their files) before the long command.
+        panel().lE_OverSeg_NumPatch->setText("12");
+        clickPanelButton(panel(), panel().pB_OverSeg);
         std::vector<ModelState> before;
         for (int i = 0; i < 3; ++i)
             before.push_back(stateOf(*model(i)));
