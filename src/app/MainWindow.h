@@ -38,6 +38,7 @@ class QProgressBar;
 class QPushButton;
 class QToolBar;
 struct CommandMessage;
+struct OpenFilesOutcome;
 struct SegCommandResult;
 struct SegViewHooks;
 struct ValueLegend;
@@ -243,6 +244,11 @@ private:
     void showProgress();
     void updateProgress();
     void showSummary(const QString& title, const CommandResult& result, const QStringList& files, int errorMark);
+
+    // Runs an open command (`open` gets the per-file refresh) as a command:
+    // each loaded model is drawn at once and goes into Open Recent.
+    void openModelFiles(const QString& title, AppSettings::OpenKind kind,
+                        const std::function<OpenFilesOutcome(const std::function<void(bool)>&)>& open);
 
     // The parts of the window beside the form (MainWindowDesktop.cpp).
     void createDocks();

@@ -53,12 +53,20 @@ void MainWindow::openTriMeshFiles(const QStringList& files)
     statusBar()->showMessage(tr("Open triangluar mesh data."), kStatusMs);
     OpenTriMeshOptions options;
     options.saveModelInObj = saveModelInObj();
+    openModelFiles(tr("Open Tri-Mesh"), AppSettings::OpenKind::TriMesh, [&](const AfterEachLoad& afterEachLoad) {
+        return cmdOpenTriMeshes(*m_workbench, options, EngineNames(files), afterEachLoad);
+    });
+}
+
+void MainWindow::openModelFiles(const QString& title, AppSettings::OpenKind kind,
+                                const std::function<OpenFilesOutcome(const AfterEachLoad&)>& open)
+{
     QStringList loadedFiles;
     OpenFilesOutcome outcome;
     // Each loaded model is drawn at once, so a dialog's several files show
     // one after the other.
-    runCommand(tr("Open Tri-Mesh"), [&] {
-        outcome = cmdOpenTriMeshes(*m_workbench, options, EngineNames(files), [&](bool loaded) {
+    runCommand(title, [&] {
+        outcome = open([&](bool loaded) {
             m_runner->onGuiThread([&] {
                 if (loaded)
                     loadedFiles << QFile::decodeName(m_workbench->m_modelList.GetCurrentModel()->GetFilePath());
@@ -68,7 +76,7 @@ void MainWindow::openTriMeshFiles(const QStringList& files)
         });
         return outcome;
     });
-    addRecentFiles(loadedFiles, AppSettings::OpenKind::TriMesh);
+    addRecentFiles(loadedFiles, kind);
     if (!outcome.stoppedAtUnsupportedSuffix)
         m_glArea->update();
 }
@@ -89,22 +97,9 @@ void MainWindow::openPtCloudFiles(const QStringList& files)
     if (files.isEmpty())
         return;
     statusBar()->showMessage(tr("Open point cloud data."), kStatusMs);
-    QStringList loadedFiles;
-    OpenFilesOutcome outcome;
-    runCommand(tr("Open PtCloud"), [&] {
-        outcome = cmdOpenPtClouds(*m_workbench, EngineNames(files), [&](bool loaded) {
-            m_runner->onGuiThread([&] {
-                if (loaded)
-                    loadedFiles << QFile::decodeName(m_workbench->m_modelList.GetCurrentModel()->GetFilePath());
-                updateModelInfo();
-                m_glArea->repaintNow();
-            });
-        });
-        return outcome;
+    openModelFiles(tr("Open PtCloud"), AppSettings::OpenKind::PtCloud, [&](const AfterEachLoad& afterEachLoad) {
+        return cmdOpenPtClouds(*m_workbench, EngineNames(files), afterEachLoad);
     });
-    addRecentFiles(loadedFiles, AppSettings::OpenKind::PtCloud);
-    if (!outcome.stoppedAtUnsupportedSuffix)
-        m_glArea->update();
 }
 
 void MainWindow::file_save_model()
