@@ -99,7 +99,7 @@ public:
     // hidden.
     void showLegend(const ColorLegendInfo& info);
     void hideLegend();
-    const ColorLegend* legend() const { return m_legend; }
+    ColorLegend* legend() const { return m_legend; }
 
     // Marks the elements of the current model inside the region from
     // `anchor` (press) to `p` (release), both in widget pixels, according to

@@ -10,6 +10,7 @@
 #include "app/CommandSummary.h"
 #include "app/CoSegPanel.h"
 #include "app/MessagesDock.h"
+#include "base/Console.h"
 #include "app/MainWindow.h"
 #include "geometry/TriMesh.h"
 #include "gui/support/GuiTestSupport.h"
@@ -41,6 +42,7 @@
 #include <QWheelEvent>
 
 #include <memory>
+#include <thread>
 
 using namespace guitest;
 
@@ -270,7 +272,7 @@ private slots:
         for (int t = 0; t < 12; ++t)
             values += QByteArray::number(2.0 + 0.5 * t) + '\n';  // 2 .. 7.5
         const QString file = writeTextFile(dir(), "cube.agd.txt", values);
-        const ColorLegend* legend = m_window->glArea()->legend();
+        ColorLegend* legend = m_window->glArea()->legend();
         QVERIFY(!legend->isVisible());
         m_window->loadTriFeatureFile(file);
         QVERIFY(legend->isVisible());
@@ -279,9 +281,13 @@ private slots:
         QCOMPARE(legend->info().high, 7.5);
         QVERIFY(qAbs(legend->info().atBlue - 2.0) < 1e-3);
         QVERIFY(qAbs(legend->info().atRed - 7.5) < 1e-3);
-        // The key drawn in the view: blue at its left end, red at its right.
-        const QImage shot = m_window->glArea()->grab().toImage();
-        QVERIFY(!shot.isNull());
+        // The key as drawn: blue at the ramp's left end, red at its right.
+        const QImage key = legend->grab().toImage();
+        bool blueAndRed = false;
+        for (int y = 0; y < key.height() && !blueAndRed; ++y)
+            blueAndRed = colorNear(key.pixelColor(7, y), 0, 0, 255, 8) &&
+                         colorNear(key.pixelColor(key.width() - 8, y), 255, 0, 0, 8);
+        QVERIFY(blueAndRed);
         // Another model has no values: no legend; back again: the legend.
         m_window->view_navigate_forward();
         QVERIFY(!legend->isVisible());
@@ -290,6 +296,50 @@ private slots:
         // A file of the wrong length changes nothing.
         m_window->loadTriFeatureFile(writeTextFile(dir(), "short.txt", "1\n2\n"));
         QCOMPARE(legend->info().title, QStringLiteral("cube.agd.txt"));
+        // Vertex values (here min-max scaled) get their key too.
+        QByteArray perVertex;
+        for (int v = 0; v < 8; ++v)
+            perVertex += QByteArray::number(-1.0 + v) + '\n';  // -1 .. 6
+        m_window->panel()->cB_NormStyle->setCurrentText(QStringLiteral("Uniform"));
+        m_window->loadVrtFeatureFile(writeTextFile(dir(), "cube.mincurv", perVertex));
+        QCOMPARE(legend->info().title, QStringLiteral("cube.mincurv"));
+        QVERIFY(qAbs(legend->info().atBlue + 1.0) < 1e-3 && qAbs(legend->info().atRed - 6.0) < 1e-3);
+    }
+
+    // The console sink: lines from any thread reach the dock in order, the
+    // terminal still gets them, errors are remembered and highlighted, and
+    // Save As writes what is shown.
+    void messagesDockShowsConsoleLinesAndPassesThemOn()
+    {
+        MessagesDock* dock = m_window->messagesDock();
+        const int errors = dock->errorCount();
+        QString terminal;
+        {
+            StdoutCapture capture;
+            Console::Say("  - first line\n");
+            std::thread worker([] {
+                Console::SayF("  - from a command thread %d\n", 7);
+                Console::Say("  $$ ERROR: something failed!\n");
+            });
+            worker.join();
+            Console::Say("partial ");
+            Console::Say("line\n");
+            terminal = capture.text();
+        }
+        Console::SayError("on standard error\n");
+        dock->flushPending();
+        const QString text = dock->text();
+        QVERIFY2(text.contains("  - first line\n  - from a command thread 7\n  $$ ERROR: something failed!\n"
+                               "partial line\non standard error"),
+                 qPrintable(text));
+        QVERIFY(terminal.contains("  - first line\n") && terminal.contains("partial line\n"));
+        QCOMPARE(dock->errorsSince(errors),
+                 QStringList({"$$ ERROR: something failed!", "on standard error"}));
+
+        QVERIFY(dock->saveTo(path("messages.txt")));
+        QFile saved(path("messages.txt"));
+        QVERIFY(saved.open(QIODevice::ReadOnly));
+        QVERIFY(QString::fromLocal8Bit(saved.readAll()).contains("partial line\non standard error\n"));
     }
 
     void horizontalWheelZoomsAsTheVerticalOne()
