@@ -114,7 +114,7 @@ void fillMissing(const Tri::CTriMesh& mesh, std::vector<double>& values, double 
 std::vector<ConeRay> ConeRays(int rays, double coneAngleDegrees)
 {
     const double half = 0.5 * coneAngleDegrees * kPi / 180.0;
-    const double sigma = 0.5 * half;
+    const double sigma = half / 3.0;
     const double golden = kPi * (3.0 - std::sqrt(5.0));
     std::vector<ConeRay> cone;
     for (int i = 0; i < rays; ++i) {

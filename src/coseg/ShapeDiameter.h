@@ -7,10 +7,14 @@
 // are passed through). Ray lengths farther than one standard deviation from
 // their median are dropped, and the rest averaged with Gaussian weights
 // exp(-theta^2 / (2 sigma^2)) of the ray's angle theta to the axis, sigma a
-// quarter of the cone angle. A triangle whose rays all miss (or that has no
-// normal) takes the mean of its neighbours' values, repeatedly, so holes in
-// the result close from their rims; a piece of the mesh where no ray hits
-// anything gets the smallest value of the mesh (0 when nothing is hit at all).
+// sixth of the cone angle (20 degrees in the usual 120-degree cone: steep
+// enough that the rays' turn about the axis hardly matters, so a long
+// cylinder of radius r measures 2r on every triangle; a sphere measures
+// about 0.79 of its diameter, as every ray but the axis one is a shorter
+// chord). A triangle whose rays all miss (or that has no normal) takes the
+// mean of its neighbours' values, repeatedly, so holes in the result close
+// from their rims; a piece of the mesh where no ray hits anything gets the
+// smallest value of the mesh (0 when nothing is hit at all).
 //
 // Values are raw lengths in the mesh's own (normalised) units. The ray
 // directions are fixed (a golden-angle spiral in the cone) and every
