@@ -159,6 +159,11 @@ public slots:
     void coseg_loadTriFeature();
     void coseg_loadVrtFeature();
 
+    // "Computed here" and "Evaluation" (MainWindowComputedSlots.cpp).
+    void coseg_computeFeatures();
+    void coseg_chooseTruthFolder();
+    void coseg_evaluate();
+
 protected:
     // Asks "Do you want to leave?" and closes only on Yes.
     void closeEvent(QCloseEvent* event) override;

@@ -60,8 +60,11 @@ double secondsSince(std::chrono::steady_clock::time_point start)
 void forEachTarget(Workbench& wb, bool all, const std::string& heading, SegCommandResult& result,
                    const std::function<void(Tri::CTriMesh&)>& perMesh)
 {
-    Console::Say(heading);
+    // Without a mesh only the line saying so.
     const std::vector<Tri::CTriMesh*> meshes = targetMeshes(wb, all, result);
+    if (meshes.empty())
+        return;
+    Console::Say(heading);
     try {
         for (std::size_t i = 0; i < meshes.size(); ++i) {
             Progress::ModelStep step(static_cast<int>(i + 1), static_cast<int>(meshes.size()),

@@ -174,12 +174,12 @@ std::string EvaluateResult::Summary() const
 EvaluateResult cmdEvaluate(Workbench& wb, const EvaluateOptions& options)
 {
     EvaluateResult result;
+    if (!SegSupport::AnyMeshOrSayWhy(wb, result))
+        return result;
     Console::Say(" # coseg: Evaluate segmentations against ground truth" +
                  (options.truthFolder.empty() ? std::string(" (<model>_gt.seg)")
                                               : " (truth folder " + options.truthFolder + ")") +
                  "\n");
-    if (!SegSupport::AnyMeshOrSayWhy(wb, result))
-        return result;
 
     const std::vector<Tri::CTriMesh*> meshes = FeatureSupport::ValidMeshes(wb);
     std::vector<CLabelOverlap> overlaps;
@@ -190,8 +190,8 @@ EvaluateResult cmdEvaluate(Workbench& wb, const EvaluateOptions& options)
             Tri::CTriMesh& mesh = *meshes[i];
             Progress::ModelStep step(static_cast<int>(i + 1), static_cast<int>(meshes.size()), mesh.m_fileName);
             if (!hasSegmentation(mesh)) {
+                // Not an error: a set may hold models loaded for other reasons.
                 Console::Say("  - " + mesh.m_fileName + ": no segmentation (every label is -1); skipped\n");
-                result.fail(mesh.m_fileName + " has no segmentation");
                 continue;
             }
             const std::string truthFile = TruthFileFor(mesh.m_filePath, mesh.m_fileName, options.truthFolder);

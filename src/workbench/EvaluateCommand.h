@@ -44,6 +44,8 @@ struct EvaluateResult : SegCommandResult {
 std::string TruthFileFor(const std::string& modelPath, const std::string& modelName,
                          const std::string& truthFolder);
 
-// Fails (and writes nothing) when no model could be scored; a skipped model
-// is reported and noted, the others are still scored.
+// Fails (and writes nothing) when no model could be scored. A model without
+// a segmentation is skipped with a line; one whose ground truth is missing
+// or unreadable is skipped with a line and makes the command fail, after
+// the others were scored and written.
 EvaluateResult cmdEvaluate(Workbench& wb, const EvaluateOptions& options);
