@@ -38,13 +38,20 @@ const Field kFields[] = {
     {"accuracy", "Acc", &Scores::accuracy},
 };
 
-std::string number(double v)
+// `v` with `decimals` decimals, or `none` when it is not a number.
+std::string formatted(double v, int decimals, const char* none)
 {
     if (std::isnan(v))
-        return "n/a";
+        return none;
     char text[32];
-    std::snprintf(text, sizeof text, "%.4f", v);
+    std::snprintf(text, sizeof text, "%.*f", decimals, v);
     return text;
+}
+
+// A score as the console and the window show it.
+std::string number(double v)
+{
+    return formatted(v, 4, "n/a");
 }
 
 std::string scoreLine(const Scores& s)
@@ -119,11 +126,7 @@ std::string csvText(const std::string& text)
 // A number as the CSV holds it: "%.6f", an empty field for NaN.
 std::string csvNumber(double v)
 {
-    if (std::isnan(v))
-        return "";
-    char text[32];
-    std::snprintf(text, sizeof text, "%.6f", v);
-    return text;
+    return formatted(v, 6, "");
 }
 
 std::string csvRow(const std::string& model, const std::string& truth, const std::string& triangles,
