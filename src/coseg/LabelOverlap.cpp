@@ -139,10 +139,15 @@ double CLabelOverlap::HammingFalseAlarmRate() const
     return std::max(0.0, extra / m_total);
 }
 
-std::vector<int> CLabelOverlap::BestMatching(std::size_t maxLabels) const
+bool CLabelOverlap::Matchable(std::size_t labelsA, std::size_t labelsB)
+{
+    return std::min(labelsA, labelsB) <= 1000 && labelsA * labelsB <= (std::size_t(1) << 22);
+}
+
+std::vector<int> CLabelOverlap::BestMatching() const
 {
     const std::size_t na = m_labelsA.size(), nb = m_labelsB.size();
-    if (na > maxLabels || nb > maxLabels)
+    if (!Matchable(na, nb))
         return {};
     std::vector<double> weights(na * nb, 0.0);
     for (const Cell& c : m_cells)

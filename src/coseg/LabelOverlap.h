@@ -58,14 +58,16 @@ public:
 
     // The one-to-one matching of a-labels to b-labels with the largest
     // matched area (Hungarian method): per a-label index, its b-label index
-    // or -1. Empty when either side has more than `maxLabels` labels (the
-    // dense table would not fit).
-    std::vector<int> BestMatching(std::size_t maxLabels = kMaxMatchedLabels) const;
+    // or -1. Empty when the labels are too many to match (see Matchable).
+    std::vector<int> BestMatching() const;
     // The fraction of the area whose a-label maps onto its b-label under
     // `matching` (as BestMatching returns it).
     double MatchedFraction(const std::vector<int>& matching) const;
 
-    static constexpr std::size_t kMaxMatchedLabels = 4096;
+    // Whether label sets of these sizes can be matched: the dense weight
+    // table (8 bytes a pair) stays below 32 MB and the smaller side below
+    // 1000 labels, so the O(n^2 m) matching takes at most seconds.
+    static bool Matchable(std::size_t labelsA, std::size_t labelsB);
 
 private:
     std::vector<int> m_labelsA, m_labelsB;

@@ -166,7 +166,7 @@ SetMatching SetAccuracy(const std::vector<CLabelOverlap>& models)
         for (int l : m.labelsB())
             indexB.emplace(l, 0);
     }
-    if (indexA.size() > CLabelOverlap::kMaxMatchedLabels || indexB.size() > CLabelOverlap::kMaxMatchedLabels)
+    if (!CLabelOverlap::Matchable(indexA.size(), indexB.size()))
         return {};
     int next = 0;
     for (auto& entry : indexA)

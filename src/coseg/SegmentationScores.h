@@ -58,8 +58,8 @@ Scores Score(const Tri::CTriMesh& mesh, const std::vector<int>& labels, const st
 
 // One label matching for a whole set: the matching of labels to truth
 // labels that maximises the sum over models of the matched area fraction,
-// and each model's matched fraction under it. Empty when a set holds more
-// than CLabelOverlap::kMaxMatchedLabels distinct labels on either side.
+// and each model's matched fraction under it. Empty when the set's labels
+// are too many to match (CLabelOverlap::Matchable).
 struct SetMatching {
     std::vector<double> accuracies;  // per model, in the order given
     double meanAccuracy = 0.0;

@@ -6,6 +6,7 @@
 // and one label matching for a whole set.
 #include "coseg/SegmentationScores.h"
 
+#include "RoundMeshes.h"
 #include "ShapeMeshes.h"
 #include "coseg/GeodesicDist.h"
 #include "geometry/TriMesh.h"
@@ -254,6 +255,29 @@ TEST(SegmentationScores, CutDiscrepancyIsUndefinedWhenOnlyOneSideHasCuts)
     buildGrid(mesh);
     EXPECT_TRUE(std::isnan(SegScores::Score(mesh, std::vector<int>(8, 0), kHalves).cutDiscrepancy));
     EXPECT_TRUE(std::isnan(SegScores::Score(mesh, kHalves, std::vector<int>(8, 0)).cutDiscrepancy));
+}
+
+TEST(SegmentationScores, TooManyLabelsToMatchLeaveOnlyTheAccuracyUndefined)
+{
+    Tri::CTriMesh mesh;
+    segtest::build(mesh, roundtest::sphere(3));  // 1280 triangles, each its own label
+    std::vector<int> each(mesh.m_nTriangles);
+    for (int t = 0; t < mesh.m_nTriangles; ++t)
+        each[t] = t;
+    const SegScores::Scores s = SegScores::Score(mesh, each, each);
+    EXPECT_TRUE(std::isnan(s.accuracy));
+    EXPECT_DOUBLE_EQ(s.randIndexError, 0.0);
+    EXPECT_DOUBLE_EQ(s.gce, 0.0);
+    EXPECT_DOUBLE_EQ(s.cutDiscrepancy, 0.0);
+    EXPECT_TRUE(SegScores::SetAccuracy({CLabelOverlap(each, each, SegScores::TriangleAreas(mesh))}).accuracies.empty());
+    // Few labels on one side are matched whatever the other side holds:
+    // against one truth segment, the largest triangle is all that matches.
+    const std::vector<double> areas = SegScores::TriangleAreas(mesh);
+    double total = 0;
+    for (double a : areas)
+        total += a;
+    EXPECT_NEAR(SegScores::Score(mesh, each, std::vector<int>(mesh.m_nTriangles, 0)).accuracy,
+                *std::max_element(areas.begin(), areas.end()) / total, 1e-12);
 }
 
 TEST(SegmentationScores, OneMatchingForTheWholeSet)
