@@ -3,6 +3,8 @@
 // in the order and grouping of the panel's tables.
 #include "app/CoSegPanel.h"
 
+#include "workbench/ComputedFeatureCommands.h"
+#include "workbench/EvaluateCommand.h"
 #include "workbench/FileCommands.h"
 #include "workbench/OverSegCommands.h"
 #include "workbench/SegBatchCommands.h"
@@ -301,7 +303,8 @@ QWidget* CoSegPanel::buildFeaturesTab()
     }
 
     auto* layout = new QVBoxLayout(tab);
-    for (QWidget* group : {gB_StdFeature, gB_PtchFeature, gB_Feature, gB_AutoCalc})
+    buildComputedGroup();
+    for (QGroupBox* group : {gB_StdFeature, gB_PtchFeature, gB_Feature, gB_AutoCalc, gB_Computed})
         layout->addWidget(group);
     layout->addStretch();
     return tab;
@@ -362,8 +365,66 @@ QWidget* CoSegPanel::buildOthersTab()
     layout->addLayout(row({cB_SaveTriSegAll, pB_SaveTriSeg_Auto}));
     layout->addLayout(row({cB_SaveSegGraphAll, pB_SaveSegGraph_Auto}));
     layout->addWidget(pB_SaveLearningLabel);
+    layout->addWidget(buildEvaluateGroup());
     layout->addStretch();
     return tab;
+}
+
+QWidget* CoSegPanel::buildComputedGroup()
+{
+    const ComputedFeatureOptions defaults;
+    gB_Computed = groupBox("gB_Computed", tr("Computed here"));
+    gB_Computed->setToolTip(tr("Value files the patch features read, computed by this program"));
+    cB_CompSDF = checkBox("cB_CompSDF", tr("SDF"), defaults.sdf);
+    cB_CompSDF->setToolTip(tr("Shape diameter per triangle: <model>.sdf.txt (rays cast into the shape)"));
+    cB_CompGCurv = checkBox("cB_CompGCurv", tr("GCurv"), defaults.gcurv);
+    cB_CompGCurv->setToolTip(tr("Gaussian curvature per triangle (mean angle defect of its corners): "
+                                "<model>.gcurv.txt"));
+    cB_CompCurvatures = checkBox("cB_CompCurvatures", tr("Curvatures"), defaults.curvatures);
+    cB_CompCurvatures->setToolTip(
+        tr("Principal curvatures per vertex: <model>.mincurv and <model>.maxcurv (read by MR)"));
+    lE_CompRays = named(new QLineEdit(QString::number(defaults.rays)), "lE_CompRays");
+    lE_CompRays->setToolTip(tr("Rays per triangle for the shape diameter (not a positive number: %1)")
+                                .arg(defaults.rays));
+    cB_CompAll = checkBox("cB_CompAll", tr("All"), defaults.all);
+    cB_CompAll->setToolTip(tr("Every loaded model; unchecked: the current model only"));
+    pB_ComputeFeatures = button("pB_ComputeFeatures", tr("Compute"));
+    pB_ComputeFeatures->setToolTip(tr("Compute and write the checked value files"));
+    auto* layout = new QVBoxLayout(gB_Computed);
+    auto* columns = tight(new QHBoxLayout());
+    columns->addLayout(column({cB_CompSDF, cB_CompGCurv}));
+    columns->addStretch();
+    columns->addLayout(column({cB_CompCurvatures, cB_CompAll}));
+    layout->addLayout(columns);
+    layout->addLayout(row({label("label_CompRays", tr("#Rays")), lE_CompRays}));
+    layout->addWidget(pB_ComputeFeatures);
+    return gB_Computed;
+}
+
+QWidget* CoSegPanel::buildEvaluateGroup()
+{
+    gB_Evaluate = groupBox("gB_Evaluate", tr("Evaluation"));
+    gB_Evaluate->setToolTip(tr("Scores of the loaded segmentations against ground-truth files"));
+    lE_TruthFolder = named(new QLineEdit(QString::fromStdString(EvaluateOptions().truthFolder)), "lE_TruthFolder");
+    lE_TruthFolder->setPlaceholderText(tr("beside each model"));
+    lE_TruthFolder->setToolTip(tr("Folder of the ground-truth files <model>.seg or <model>_gt.seg; "
+                                  "empty: <model>_gt.seg beside each model"));
+    pB_TruthFolder = button("pB_TruthFolder", tr("..."));
+    pB_TruthFolder->setMinimumWidth(0);
+    pB_TruthFolder->setMaximumWidth(32);
+    pB_TruthFolder->setToolTip(tr("Choose the folder of the ground-truth files"));
+    pB_Evaluate = button("pB_Evaluate", tr("Evaluate"));
+    pB_Evaluate->setToolTip(tr("Score every segmented model against its ground truth; writes evaluation.csv "
+                               "in the first scored model's folder"));
+    lb_EvalSummary = label("lb_EvalSummary", QString());
+    lb_EvalSummary->setWordWrap(true);
+    lb_EvalSummary->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    lb_EvalSummary->setToolTip(tr("Mean scores of the last evaluation (every model's in evaluation.csv)"));
+    auto* layout = new QVBoxLayout(gB_Evaluate);
+    layout->addLayout(row({label("label_TruthFolder", tr("Truth")), lE_TruthFolder, pB_TruthFolder}));
+    layout->addWidget(pB_Evaluate);
+    layout->addWidget(lb_EvalSummary);
+    return gB_Evaluate;
 }
 
 QWidget* CoSegPanel::buildCvtTab()

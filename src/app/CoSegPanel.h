@@ -10,6 +10,7 @@
 class QCheckBox;
 class QComboBox;
 class QGroupBox;
+class QLabel;
 class QLineEdit;
 class QPushButton;
 class QTabWidget;
@@ -88,6 +89,14 @@ public:
     QCheckBox* cB_AutoStdFeature;
     QCheckBox* cB_AutoPtchFeature;
     QPushButton* pB_AutoCalcFeature;
+    // "Computed here": value files the patch features read, made here.
+    QGroupBox* gB_Computed;
+    QCheckBox* cB_CompSDF;
+    QCheckBox* cB_CompGCurv;
+    QCheckBox* cB_CompCurvatures;
+    QLineEdit* lE_CompRays;
+    QCheckBox* cB_CompAll;
+    QPushButton* pB_ComputeFeatures;
 
     // Tab "Others".
     QGroupBox* gB_AlignFeature;
@@ -110,6 +119,12 @@ public:
     QCheckBox* cB_SaveSegGraphAll;
     QPushButton* pB_SaveSegGraph_Auto;
     QPushButton* pB_SaveLearningLabel;
+    // "Evaluation": scores of the loaded segmentations against ground truth.
+    QGroupBox* gB_Evaluate;
+    QLineEdit* lE_TruthFolder;
+    QPushButton* pB_TruthFolder;
+    QPushButton* pB_Evaluate;
+    QLabel* lb_EvalSummary;
 
     // Tab "CVT".
     QPushButton* pB_LoadSmpPts;
@@ -119,6 +134,8 @@ private:
     QWidget* buildIoGroup();
     QWidget* buildCoSegTab();
     QWidget* buildFeaturesTab();
+    QWidget* buildComputedGroup();
     QWidget* buildOthersTab();
+    QWidget* buildEvaluateGroup();
     QWidget* buildCvtTab();
 };

@@ -206,6 +206,11 @@ public slots:
     void file_save_view_as();
     void view_reset_panel_options();
 
+    // "Computed here" and "Evaluation" (MainWindowComputedSlots.cpp).
+    void coseg_computeFeatures();
+    void coseg_chooseTruthFolder();
+    void coseg_evaluate();
+
 protected:
     // Asks "Do you want to leave?" and closes only on Yes (then the layout
     // and options are saved). While a command runs, Yes cancels it first and

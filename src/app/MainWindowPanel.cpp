@@ -49,6 +49,9 @@ const ButtonSlot kButtonSlots[] = {
     {&CoSegPanel::pB_LoadSmpPts, "cvt_load_smp_pts()"},
     {&CoSegPanel::pB_SaveFileForCVT, "cvt_save_file_for_cvt()"},
     {&CoSegPanel::pB_RenderSaveFile, "coseg_render_saveFiles()"},
+    {&CoSegPanel::pB_ComputeFeatures, "coseg_computeFeatures()"},
+    {&CoSegPanel::pB_TruthFolder, "coseg_chooseTruthFolder()"},
+    {&CoSegPanel::pB_Evaluate, "coseg_evaluate()"},
 };
 
 }  // namespace

@@ -7,6 +7,8 @@ std::vector<BatchCommand> FileSteps();        // File and View > Navigate comman
 std::vector<BatchCommand> SegSteps();         // over-segmentation and segmentation files
 std::vector<BatchCommand> RefineSteps();      // boundary refinement by graph cut
 std::vector<BatchCommand> FeatureSteps();     // the "Features" tab
+std::vector<BatchCommand> ComputedFeatureSteps();  // its "Computed here" group
+std::vector<BatchCommand> EvaluateSteps();    // segmentation scores against ground truth
 std::vector<BatchCommand> LocalShapeSteps();  // axis and orientation changes
 std::vector<BatchCommand> AlignSteps();       // feature alignment
 std::vector<BatchCommand> ExportSteps();      // result mapping, rendering and CVT exports

@@ -78,6 +78,11 @@ const WidgetOption kWidgetOptions[] = {
     {"change-axis", "to", "cB_ChangeAxisTo"},
     {"change-axis", "change-direction", "cB_ChangeDir"},
     {"change-axis", "direction-axis", "cB_ChangeDirAxis"},
+    {"calc-sdf", "rays", "lE_CompRays"},
+    {"calc-sdf", "all", "cB_CompAll"},
+    {"calc-gcurv", "all", "cB_CompAll"},
+    {"calc-curvatures", "all", "cB_CompAll"},
+    {"evaluate", "truth", "lE_TruthFolder"},
 };
 
 // Commands without a panel widget behind their options.

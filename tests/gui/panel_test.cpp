@@ -107,6 +107,13 @@ const TextWidget kTextWidgets[] = {
     {"cB_AutoStdFeature", Check, "gB_AutoCalc", "Std.", 0, true},
     {"cB_AutoPtchFeature", Check, "gB_AutoCalc", "Patch-based", 0, true},
     {"pB_AutoCalcFeature", Button, "gB_AutoCalc", "Auto-Calc.", kNoCheck, true},
+    {"gB_Computed", Group, "tab_2", "Computed here", kNoCheck, true},
+    {"cB_CompSDF", Check, "gB_Computed", "SDF", 0, true},
+    {"cB_CompGCurv", Check, "gB_Computed", "GCurv", 0, true},
+    {"cB_CompCurvatures", Check, "gB_Computed", "Curvatures", 0, true},
+    {"cB_CompAll", Check, "gB_Computed", "All", 1, true},
+    {"label_CompRays", Label, "gB_Computed", "#Rays", kNoCheck, true},
+    {"pB_ComputeFeatures", Button, "gB_Computed", "Compute", kNoCheck, true},
     // Tab "Others".
     {"gB_AlignFeature", Group, "tab_3", "Feature Align.", kNoCheck, true},
     {"pB_LoadFeatureData", Button, "gB_AlignFeature", "Load", kNoCheck, true},
@@ -127,6 +134,11 @@ const TextWidget kTextWidgets[] = {
     {"cB_SaveSegGraphAll", Check, "tab_3", "All", 0, true},
     {"pB_SaveSegGraph_Auto", Button, "tab_3", "Save Seg Graph", kNoCheck, true},
     {"pB_SaveLearningLabel", Button, "tab_3", "Save Learning Label", kNoCheck, true},
+    {"gB_Evaluate", Group, "tab_3", "Evaluation", kNoCheck, true},
+    {"label_TruthFolder", Label, "gB_Evaluate", "Truth", kNoCheck, true},
+    {"pB_TruthFolder", Button, "gB_Evaluate", "...", kNoCheck, true},
+    {"pB_Evaluate", Button, "gB_Evaluate", "Evaluate", kNoCheck, true},
+    {"lb_EvalSummary", Label, "gB_Evaluate", "", kNoCheck, true},
     // Tab "CVT".
     {"pB_LoadSmpPts", Button, "tab_4", "Load SmpPts", kNoCheck, true},
     {"pB_SaveFileForCVT", Button, "tab_4", "Save File", kNoCheck, true},
@@ -157,6 +169,8 @@ struct EditWidget {
 const EditWidget kEdits[] = {
     {"lE_OverSeg_NumPatch", "gB_OverSeg", "50"},
     {"lE_DimPtchFeature", "gB_PtchFeature", "100"},
+    {"lE_CompRays", "gB_Computed", "30"},
+    {"lE_TruthFolder", "gB_Evaluate", ""},
 };
 
 // Which slot each button starts; pB_PtchGraph starts none.
@@ -193,6 +207,9 @@ const struct {
     {"pB_LoadSmpPts", "cvt_load_smp_pts()"},
     {"pB_SaveFileForCVT", "cvt_save_file_for_cvt()"},
     {"pB_RenderSaveFile", "coseg_render_saveFiles()"},
+    {"pB_ComputeFeatures", "coseg_computeFeatures()"},
+    {"pB_TruthFolder", "coseg_chooseTruthFolder()"},
+    {"pB_Evaluate", "coseg_evaluate()"},
 };
 
 // What a file-dialog button asks.
@@ -429,6 +446,8 @@ private slots:
             // Load SmpPts asks for files and then shows its count box, also
             // after a cancel (panel_export_test covers it).
             asksForFiles = asksForFiles || qstrcmp(row.button, "pB_LoadSmpPts") == 0;
+            // The truth folder's chooser (panel_computed_test covers it).
+            asksForFiles = asksForFiles || qstrcmp(row.button, "pB_TruthFolder") == 0;
             if (asksForFiles)
                 continue;
             StdoutCapture capture;
@@ -436,10 +455,12 @@ private slots:
             const QString console = capture.text();
             const bool dispatcher = QByteArray(row.button).startsWith("pB_CalcStdFeature") ||
                                     QByteArray(row.button).startsWith("pB_CalcPtchFeature") ||
-                                    QByteArray(row.button).startsWith("pB_AutoCalcFeature");
+                                    QByteArray(row.button).startsWith("pB_AutoCalcFeature") ||
+                                    QByteArray(row.button).startsWith("pB_ComputeFeatures");
             const bool saysWhy = console.count('\n') == 1 && console.endsWith('\n');
             if (dispatcher)
-                QVERIFY2(console.startsWith(" # coseg: Calculate"), qPrintable(QString("%1: %2").arg(row.button, console)));
+                QVERIFY2(console.startsWith(" # coseg: Calculate") || console.startsWith(" # coseg: Compute"),
+                         qPrintable(QString("%1: %2").arg(row.button, console)));
             else
                 QVERIFY2(console.isEmpty() || saysWhy, qPrintable(QString("%1: %2").arg(row.button, console)));
             QVERIFY2(filesInDir().isEmpty(), row.button);
