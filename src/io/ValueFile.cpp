@@ -1,5 +1,7 @@
 #include "io/ValueFile.h"
 
+#include "io/OpenForReading.h"
+
 #include <algorithm>
 #include <cctype>
 #include <cerrno>
@@ -39,9 +41,11 @@ ValueFileStatus ReadFloatValues(const std::string& path, std::vector<float>& val
         errno = EISDIR;
         return ValueFileStatus::CannotOpen;
     }
-    std::FILE* file = std::fopen(path.c_str(), "rb");
-    if (!file)
-        return ValueFileStatus::CannotOpen;
+    std::string why;
+    const FilePtr opened = OpenForReading(path, ReadableKinds::RegularFilesAndDevices, why);
+    if (!opened)
+        return ValueFileStatus::CannotOpen;  // OpenErrorReason says why
+    std::FILE* file = opened.get();
 
     const std::size_t byteLimit =
         maxValues < (static_cast<std::size_t>(-1) - kChunk) / kBytesPerValue - 1
@@ -104,7 +108,6 @@ ValueFileStatus ReadFloatValues(const std::string& path, std::vector<float>& val
     }
     if (status == ValueFileStatus::Complete && cutOff)
         status = ValueFileStatus::TooLong;
-    std::fclose(file);
     return status;
 }
 
@@ -113,12 +116,10 @@ std::string OpenErrorReason(const std::string& path)
     std::error_code ec;
     if (std::filesystem::is_directory(path, ec))
         return std::strerror(EISDIR);
-    std::FILE* file = std::fopen(path.c_str(), "rb");
-    if (file) {
-        std::fclose(file);
+    std::string why;
+    if (OpenForReading(path, ReadableKinds::RegularFilesAndDevices, why))
         return "unreadable";
-    }
-    return std::strerror(errno);
+    return why;
 }
 
 }  // namespace IO
