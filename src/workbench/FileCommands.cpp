@@ -48,9 +48,12 @@ OpenFilesOutcome cmdOpenTriMeshes(Workbench& wb, const OpenTriMeshOptions& optio
             afterEachLoad(loaded);
         if (!loaded || !options.saveModelInObj)
             return;
-        const std::string objPath = IO::DropLastChars(list.GetCurrentModel()->m_filePath, 4) + ".obj";
+        const CGeoModel& model = *list.GetCurrentModel();
         // Beside an .off or .ply model this is a new file (or replaces an
-        // older export); for an .obj model it would be the model itself.
+        // older export); for an OBJ model it is the model itself, also when
+        // its suffix is written "OBJ" (the guard then refuses it).
+        const std::string objPath =
+            model.m_fileFormat == kFormatObj ? model.m_filePath : IO::DropLastChars(model.m_filePath, 4) + ".obj";
         bool written = false;
         if (!OutputGuard::Refuse(wb, objPath, files))
             list.SaveCurrentModel(objPath.c_str(), kFormatObj, &written);

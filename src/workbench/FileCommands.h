@@ -24,9 +24,10 @@ struct OpenFilesOutcome : CommandResult {
 using AfterEachLoad = std::function<void(bool loaded)>;
 
 // Loads each file as a triangle mesh, in order. Empty names are skipped; a
-// suffix other than exactly "obj", "ply" or "off" stops the whole command.
-// With saveModelInObj, each loaded mesh is written as "<path minus its last
-// four characters>.obj".
+// suffix other than "obj", "ply" or "off" (in any case) stops the whole
+// command. With saveModelInObj, each loaded mesh is written as "<path minus
+// its last four characters>.obj" (never for an OBJ model, whatever the case
+// of its suffix).
 OpenFilesOutcome cmdOpenTriMeshes(Workbench& wb, const OpenTriMeshOptions& options,
                                   const std::vector<std::string>& files,
                                   const AfterEachLoad& afterEachLoad = {});
