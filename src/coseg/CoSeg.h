@@ -27,11 +27,16 @@ public:
     // A file of another length, with a negative index or one beyond
     // LabelFile::LargestAllowedLabel changes nothing; the console says why.
     bool loadOverSeg(Tri::CTriMesh* mesh, const std::string& path);
+    // Writes the labels as a patch file, only when it can be loaded again:
+    // the model has patches (m_nPatches > 0) and every label is a patch index
+    // loadOverSeg takes. Otherwise nothing is written; the console says why.
     bool saveOverSeg(Tri::CTriMesh* mesh, const std::string& path);
     // Patch segmentation file: one segment label per patch. Each triangle's
     // patch label l becomes value l. A file whose length is not m_nPatches,
-    // or labels outside 0..m_nPatches-1, change nothing; the console says
-    // why. Returns whether the labels were replaced.
+    // triangle labels outside 0..m_nPatches-1, or a segment label that is
+    // negative or beyond LabelFile::LargestAllowedLabel (Save could not
+    // write it as a patch file) change nothing; the console says why.
+    // Returns whether the labels were replaced.
     bool loadPatchSeg(Tri::CTriMesh* mesh, const std::string& path);
     // Triangle segmentation file: one number per triangle, truncated toward
     // zero. A file of another length changes nothing; the console says why.
