@@ -105,11 +105,11 @@ CommandResult cmdSaveModel(Workbench& wb, const std::string& path)
 
 CommandResult cmdClearAllModels(Workbench& wb)
 {
-    if (!wb.m_modelList.HasCurrentModel())
-        return {};
+    // The alignment data sets are cleared too, also when no model is loaded:
+    // they are loaded independently of the models.
     wb.m_modelList.Clear();
     wb.ResetCoSegState();
-    wb.m_segFilePaths.clear();
+    wb.ForgetSegFiles();
     return {};
 }
 

@@ -40,9 +40,10 @@ OpenFilesOutcome cmdOpenPtClouds(Workbench& wb, const std::vector<std::string>& 
 // happens with an empty list or an unsupported suffix (reported in `note`).
 CommandResult cmdSaveModel(Workbench& wb, const std::string& path);
 
-// Deletes every model and resets the co-segmentation state; the remembered
-// segmentation paths are forgotten, the sample-point paths kept. Nothing
-// happens when there is no current model.
+// Deletes every model and resets the co-segmentation state (also when no
+// model is loaded: the feature-alignment data sets are loaded without
+// models); the remembered segmentation paths are forgotten, the sample-point
+// paths kept.
 CommandResult cmdClearAllModels(Workbench& wb);
 
 CommandResult cmdNavigateBackward(Workbench& wb);

@@ -111,13 +111,14 @@ TEST_F(ModelListTest, ClearAllEmptiesTheListWhicheverModelIsCurrent)
     loadAll();
     wb.m_modelList.NavigateBackward();
     wb.m_modelList.NavigateBackward();
-    wb.m_segFilePaths = {"a.seg"};
+    CGeoModel* first = wb.m_modelList.GetCurrentModel();
+    wb.RememberSegFile(first, "a.seg");
     wb.m_smpFilePaths = {"a.pts"};
     cmdClearAllModels(wb);
     EXPECT_EQ(wb.m_modelList.GetModelNum(), 0);
     EXPECT_EQ(wb.m_modelList.GetCurrentIndex(), -1);
     EXPECT_FALSE(wb.m_modelList.HasCurrentModel());
-    EXPECT_TRUE(wb.m_segFilePaths.empty());
+    EXPECT_TRUE(wb.RememberedSegFiles().empty());
     EXPECT_EQ(wb.m_smpFilePaths.size(), 1u);  // sample-point paths are kept
 }
 
@@ -176,11 +177,12 @@ TEST_F(ModelListTest, OpenCommandSkipsEmptyNamesAndStopsAtAnUnsupportedSuffix)
 {
     std::vector<bool> loads;
     const OpenFilesOutcome outcome =
-        cmdOpenTriMeshes(wb, {}, {"", paths[0], dir.file("upper.OFF"), paths[1]},
+        cmdOpenTriMeshes(wb, {}, {"", paths[0], dir.file("missing.OFF"), dir.file("mesh.stl"), paths[1]},
                          [&](bool loaded) { loads.push_back(loaded); });
     EXPECT_TRUE(outcome.stoppedAtUnsupportedSuffix);
     EXPECT_FALSE(outcome.ok);
-    EXPECT_EQ(loads, std::vector<bool>{true});
+    // Suffixes are matched in any case: the .OFF file is tried (and missing).
+    EXPECT_EQ(loads, (std::vector<bool>{true, false}));
     EXPECT_EQ(wb.m_modelList.GetModelNum(), 1);
 }
 
