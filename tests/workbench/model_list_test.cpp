@@ -2,6 +2,8 @@
 // the selection code, on small meshes written by the tests.
 #include "support/TempFiles.h"
 #include "workbench/FileCommands.h"
+#include "workbench/FeatureAlignCommands.h"
+#include "coseg/FeatureAligner.h"
 
 #include <gtest/gtest.h>
 
@@ -120,6 +122,19 @@ TEST_F(ModelListTest, ClearAllEmptiesTheListWhicheverModelIsCurrent)
     EXPECT_FALSE(wb.m_modelList.HasCurrentModel());
     EXPECT_TRUE(wb.RememberedSegFiles().empty());
     EXPECT_EQ(wb.m_smpFilePaths.size(), 1u);  // sample-point paths are kept
+}
+
+// Feature-alignment data sets load without any model; Clear All Models
+// clears them all the same.
+TEST_F(ModelListTest, ClearAllResetsTheAlignmentDataAlsoWithoutAModel)
+{
+    const std::string values = dir.file("values.txt");
+    testsupport::writeText(values, "0.1 0.5 0.9\n");
+    EXPECT_TRUE(cmdAlignLoadData(wb, {values}).ok);
+    ASSERT_EQ(wb.m_featureAligner->dataSets().size(), 1u);
+    ASSERT_FALSE(wb.m_modelList.HasCurrentModel());
+    cmdClearAllModels(wb);
+    EXPECT_TRUE(wb.m_featureAligner->dataSets().empty());
 }
 
 TEST_F(ModelListTest, RenderSettingsBelongToEachModel)
