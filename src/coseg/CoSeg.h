@@ -99,6 +99,11 @@ public:
     // what was read before.
     static bool loadFeatureValues(const std::string& path, std::vector<float>& values,
                                   std::size_t maxValues = kMaxFeatureValues);
+    // The same for a file that belongs to a model of expectedValues values
+    // (one per triangle or vertex): every number is read, however many the
+    // file holds, as long as it is no larger than such a file can validly be
+    // (the caller compares the count and says so).
+    static bool loadAllFeatureValues(const std::string& path, std::vector<float>& values, std::size_t expectedValues);
     // One "%f\n" line per value. False (and a message) when it cannot be written.
     static bool saveFeatureValues(const std::vector<float>& values, const std::string& path);
     // Prints "  * Save Feature Matrix ... ", writes every value of every row

@@ -32,9 +32,36 @@ bool isBlank(char c)
     return std::isspace(static_cast<unsigned char>(c)) != 0;
 }
 
+// The bytes no valid file of `values` values reaches.
+std::size_t byteLimitFor(std::size_t values)
+{
+    return values < (static_cast<std::size_t>(-1) - kChunk) / kBytesPerValue - 1
+               ? (values + 1) * kBytesPerValue + kChunk
+               : static_cast<std::size_t>(-1);
+}
+
+ValueFileStatus readFloats(const std::string& path, std::vector<float>& values, std::size_t maxValues,
+                           std::size_t byteLimit);
+
 }  // namespace
 
 ValueFileStatus ReadFloatValues(const std::string& path, std::vector<float>& values, std::size_t maxValues)
+{
+    return readFloats(path, values, maxValues, byteLimitFor(maxValues));
+}
+
+ValueFileStatus ReadAllFloatValues(const std::string& path, std::vector<float>& values, std::size_t expectedValues)
+{
+    // A number takes two bytes at least (a digit and a blank), so this count
+    // is never what stops the reading: the byte bound is.
+    const std::size_t byteLimit = byteLimitFor(expectedValues);
+    return readFloats(path, values, byteLimit / 2 + 1, byteLimit);
+}
+
+namespace {
+
+ValueFileStatus readFloats(const std::string& path, std::vector<float>& values, std::size_t maxValues,
+                           std::size_t byteLimit)
 {
     std::error_code ec;
     if (std::filesystem::is_directory(path, ec)) {
@@ -47,10 +74,6 @@ ValueFileStatus ReadFloatValues(const std::string& path, std::vector<float>& val
         return ValueFileStatus::CannotOpen;  // OpenErrorReason says why
     std::FILE* file = opened.get();
 
-    const std::size_t byteLimit =
-        maxValues < (static_cast<std::size_t>(-1) - kChunk) / kBytesPerValue - 1
-            ? (maxValues + 1) * kBytesPerValue + kChunk
-            : static_cast<std::size_t>(-1);
     const std::size_t firstSize = values.size();
     std::string buffer;
     std::size_t pos = 0, bytesRead = 0;
@@ -110,6 +133,8 @@ ValueFileStatus ReadFloatValues(const std::string& path, std::vector<float>& val
         status = ValueFileStatus::TooLong;
     return status;
 }
+
+}  // namespace
 
 std::string OpenErrorReason(const std::string& path)
 {

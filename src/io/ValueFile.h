@@ -25,6 +25,12 @@ enum class ValueFileStatus {
 // file of maxValues values reaches.
 ValueFileStatus ReadFloatValues(const std::string& path, std::vector<float>& values, std::size_t maxValues);
 
+// Reads every number of a file that belongs to a model of `expectedValues`
+// values (one per triangle or vertex), however many it holds, as long as the
+// file is no larger than such a file can validly be (the byte bound above);
+// the caller compares the count. Never TooMany.
+ValueFileStatus ReadAllFloatValues(const std::string& path, std::vector<float>& values, std::size_t expectedValues);
+
 // Why the file could not be opened, as the operating system says it
 // ("No such file or directory", "Is a directory", ...), or why it is not
 // read (a named pipe or a terminal, which may never end: see
