@@ -4,6 +4,7 @@
 // wrong model; and every label file a command writes can be loaded again.
 #include "batch/BatchRunner.h"
 #include "overseg/SegTestMeshes.h"
+#include "support/BatchRun.h"
 #include "support/Fifo.h"
 #include "support/TempFiles.h"
 
@@ -16,6 +17,7 @@
 namespace {
 
 namespace fs = std::filesystem;
+using testsupport::inFolder;
 using testsupport::readText;
 using testsupport::TempDir;
 using testsupport::writeText;
@@ -46,13 +48,6 @@ struct RoundTripCase {
     std::string message;                         // part of the console text, "" for none
 };
 
-std::string inFolder(std::string text, const std::string& dir)
-{
-    for (std::size_t at; (at = text.find("{d}")) != std::string::npos;)
-        text.replace(at, 3, dir);
-    return text;
-}
-
 class RoundTrip : public ::testing::TestWithParam<RoundTripCase> {};
 
 TEST_P(RoundTrip, EveryFileGoesToItsModelAndLoadsAgain)
@@ -63,15 +58,9 @@ TEST_P(RoundTrip, EveryFileGoesToItsModelAndLoadsAgain)
     fs::create_directory(dir.file("original"));
     for (const auto& [name, text] : kFiles)
         writeText(dir.file(name), text);
-    std::vector<std::string> args;
-    for (const std::string& a : c.args)
-        args.push_back(inFolder(a, d));
-    std::ostringstream out, err;
-    testing::internal::CaptureStdout();
-    const int status = RunBatchTool(args, out, err);
-    const std::string console = testing::internal::GetCapturedStdout();
-
-    EXPECT_EQ(status, c.status) << console << err.str();
+    const testsupport::BatchRun run = testsupport::runBatchInFolder(RunBatchTool, d, c.args);
+    const std::string& console = run.out;
+    EXPECT_EQ(run.status, c.status) << console << run.err;
     if (!c.message.empty())
         EXPECT_NE(console.find(inFolder(c.message, d)), std::string::npos) << console;
     for (const auto& [name, text] : c.written) {
@@ -168,25 +157,36 @@ INSTANTIATE_TEST_SUITE_P(
                       "  $$ ERROR: cube has no patches; {d}/cube_0.txt not written!"}),
     [](const ::testing::TestParamInfo<RoundTripCase>& info) { return info.param.name; });
 
-// An output path that is a named pipe, or a file the user may not write, is
-// refused at once with the reason, and the step fails.
+// Runs plexo-batch with `args` while `pipe` is a named pipe that nobody
+// writes or reads; fails the test when the run waits on it.
+struct PipeRun {
+    int status = -1;
+    std::string out, err;
+};
+
+PipeRun runBesideAPipe(const std::string& pipe, const std::vector<std::string>& args)
+{
+    PipeRun run;
+    std::ostringstream out, err;
+    testing::internal::CaptureStderr();
+    testing::internal::CaptureStdout();
+    EXPECT_TRUE(testsupport::ReturnsWithoutWaiting(pipe, [&] { run.status = RunBatchTool(args, out, err); }));
+    run.out = testing::internal::GetCapturedStdout();
+    run.err = testing::internal::GetCapturedStderr();
+    return run;
+}
+
+// A named pipe as an output path or as an input is refused at once, with the
+// reason, and the step fails.
 TEST(WriteRules, APipeAtAnOutputPathIsRefusedAtOnce)
 {
     TempDir dir;
     writeText(dir.file("cube.off"), kCube);
     const std::string pipe = dir.file("labels.seg");
     ASSERT_TRUE(testsupport::makeFifo(pipe));
-    std::ostringstream out, err;
-    int status = -1;
-    testing::internal::CaptureStderr();
-    testing::internal::CaptureStdout();
-    EXPECT_TRUE(testsupport::ReturnsWithoutWaiting(pipe, [&] {
-        status = RunBatchTool({"open-tri-mesh", dir.file("cube.off"), ":", "save-tri-seg", pipe}, out, err);
-    }));
-    testing::internal::GetCapturedStdout();
-    const std::string messages = testing::internal::GetCapturedStderr();
-    EXPECT_EQ(status, 1);
-    EXPECT_NE(messages.find("Cannot write " + pipe + ": is a named pipe (FIFO)"), std::string::npos) << messages;
+    const PipeRun run = runBesideAPipe(pipe, {"open-tri-mesh", dir.file("cube.off"), ":", "save-tri-seg", pipe});
+    EXPECT_EQ(run.status, 1);
+    EXPECT_NE(run.err.find("Cannot write " + pipe + ": is a named pipe (FIFO)"), std::string::npos) << run.err;
     EXPECT_TRUE(fs::is_fifo(pipe));
 }
 
@@ -196,14 +196,9 @@ TEST(WriteRules, APipeAsAnInputIsRefusedAtOnce)
     writeText(dir.file("cube.off"), kCube);
     const std::string pipe = dir.file("cube_gt.txt");
     ASSERT_TRUE(testsupport::makeFifo(pipe));
-    std::ostringstream out, err;
-    int status = -1;
-    testing::internal::CaptureStdout();
-    EXPECT_TRUE(testsupport::ReturnsWithoutWaiting(
-        pipe, [&] { status = RunBatchTool({"load-tri-seg", pipe, ":", "feature-load", pipe}, out, err); }));
-    const std::string console = testing::internal::GetCapturedStdout();
-    EXPECT_EQ(status, 1);
-    EXPECT_NE(console.find(pipe + ": is a named pipe (FIFO)"), std::string::npos) << console;
+    const PipeRun run = runBesideAPipe(pipe, {"load-tri-seg", pipe, ":", "feature-load", pipe});
+    EXPECT_EQ(run.status, 1);
+    EXPECT_NE(run.out.find(pipe + ": is a named pipe (FIFO)"), std::string::npos) << run.out;
 }
 
 }  // namespace
