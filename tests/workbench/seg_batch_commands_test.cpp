@@ -99,6 +99,25 @@ TEST_F(SegBatch, TriSegFindsTheOffModelAndIsRemembered)
     EXPECT_EQ(wb.RememberedSegFiles(), std::vector<std::string>{seg});
 }
 
+// A model named by a segmentation file that is a symbolic link loop is
+// tried, so the message says so instead of "No such file or directory" for
+// a companion .off that was never there.
+TEST_F(SegBatch, AModelThatIsALinkLoopSaysSo)
+{
+    const std::string model = dir.file("vase.obj");
+    std::filesystem::create_symlink(model, model);
+    const std::string seg = writeFile("vase_gt.txt", "0\n");
+    ::testing::internal::CaptureStderr();
+    SegCommandResult result;
+    const std::string out = console([&] { result = cmdLoadTriSeg(wb, {seg}); });
+    const std::string err = ::testing::internal::GetCapturedStderr();
+    EXPECT_FALSE(result.ok);
+    EXPECT_NE(out.find(" * Model : " + dir.path().string() + IO::kNativeSeparator + "vase.obj\n"), std::string::npos)
+        << out;
+    EXPECT_NE(err.find("Too many levels of symbolic links"), std::string::npos) << err;
+    EXPECT_EQ(err.find("No such file"), std::string::npos) << err;
+}
+
 // A record goes with its model: a model loaded after another was removed
 // never inherits the removed one's file, even at the same address.
 TEST_F(SegBatch, ARemovedModelTakesItsRecordAlong)
