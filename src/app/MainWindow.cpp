@@ -5,6 +5,10 @@
 #include "app/MainWindow.h"
 
 #include "app/AppResources.h"
+#include "app/CommandRunner.h"
+#include "app/CoSegPanel.h"
+#include "app/ModelListDock.h"
+#include "app/PanelToolTips.h"
 #include "geometry/GeoModel.h"
 #include "view/GLArea.h"
 #include "workbench/Workbench.h"
@@ -49,6 +53,17 @@ MainWindow::MainWindow(QWidget* parent, Qt::WindowFlags flags) : QMainWindow(par
 
     // 5. The panel's buttons.
     connectPanel();
+
+    // Beside the form: the Models and Messages docks, the status bar's
+    // summary and progress, Open Recent, Save View As, Reset Panel Options,
+    // tool tips, dropped files, and what the last run left in the settings.
+    createDesktopActions();
+    createDocks();
+    createStatusParts();
+    SetPanelToolTips(*m_panel);
+    setAcceptDrops(true);
+    restoreSettings();
+    refreshModelList();
 }
 
 MainWindow::~MainWindow()
@@ -61,27 +76,43 @@ MainWindow::~MainWindow()
 
 void MainWindow::closeEvent(QCloseEvent* event)
 {
-    const QMessageBox::StandardButton answer =
-        QMessageBox::warning(this, tr("Plexo"), tr("\nDo you want to leave?\n"),
-                             QMessageBox::Yes | QMessageBox::Cancel, QMessageBox::NoButton);
-    if (answer == QMessageBox::Yes)
-        event->accept();
-    else
+    if (!m_leaveConfirmed) {
+        const QMessageBox::StandardButton answer =
+            QMessageBox::warning(this, tr("Plexo"), tr("\nDo you want to leave?\n"),
+                                 QMessageBox::Yes | QMessageBox::Cancel, QMessageBox::NoButton);
+        if (answer != QMessageBox::Yes) {
+            event->ignore();
+            return;
+        }
+    }
+    m_leaveConfirmed = false;
+    if (isCommandRunning()) {
+        // The command stops at its next poll; the window closes after it.
+        m_runner->requestCancel();
+        m_closeWhenIdle = true;
         event->ignore();
+        return;
+    }
+    saveSettings();
+    event->accept();
 }
 
 void MainWindow::setModelControlsEnabled(bool enabled)
 {
-    menuEdit->setEnabled(enabled);
-    menuRender->setEnabled(enabled);
-    menuView->setEnabled(enabled);
-    ToolBar_Render->setEnabled(enabled);
+    // While a command runs they stay disabled; they follow `enabled` after.
+    m_modelControlsWanted = enabled;
+    const bool usable = enabled && !isCommandRunning() && m_panel->isEnabled();
+    menuEdit->setEnabled(usable);
+    menuRender->setEnabled(usable);
+    menuView->setEnabled(usable);
+    ToolBar_Render->setEnabled(usable);
 }
 
 void MainWindow::updateModelInfo()
 {
     updateTitle();
     syncRenderActions();
+    refreshModelList();
 }
 
 void MainWindow::updateTitle()

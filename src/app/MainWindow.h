@@ -10,22 +10,38 @@
 // public method does the work with the chosen files (also used by main() for
 // the files named on the command line, and by the tests).
 
+#include "app/AppSettings.h"
+#include "view/ColorLegend.h"
+#include "workbench/Workbench.h"
+
 #include <QMainWindow>
 #include <QStringList>
 
+#include <functional>
+#include <map>
 #include <memory>
 
+class CGeoModel;
 class CoSegPanel;
+class CommandRunner;
 class GLArea;
+class MessagesDock;
+class ModelListDock;
 class QAction;
 class QCloseEvent;
 class QDockWidget;
+class QDragEnterEvent;
+class QDropEvent;
+class QLabel;
 class QMenu;
+class QProgressBar;
+class QPushButton;
 class QToolBar;
-class Workbench;
 struct CommandMessage;
+struct OpenFilesOutcome;
 struct SegCommandResult;
 struct SegViewHooks;
+struct ValueLegend;
 
 class MainWindow : public QMainWindow {
     Q_OBJECT
@@ -70,6 +86,32 @@ public:
     // or name does nothing.
     void loadFeatureDataFiles(const QStringList& files);
     void saveAlignedDataTo(const QString& prefix);
+
+    // File > Save View As without its dialog: the view as PNG (".png" added
+    // to a name without suffix). False, with a console line, when the file
+    // could not be written or would replace a loaded model's file.
+    bool saveViewTo(const QString& fileName);
+    // File > Open Recent's entry `index` (0 = most recent).
+    void openRecentFile(int index);
+    // View > Reset Panel Options: every panel option back to its default.
+    void resetPanelOptions();
+    // Writes the window layout and the panel options to the settings (as
+    // closing the window does).
+    void saveSettings();
+    // True when the settings held the layout of a window that was not
+    // maximised when it closed (main() then does not maximise it).
+    bool restoredUnmaximized() const { return m_restoredUnmaximized; }
+
+    // The window's own docks and status bar parts.
+    MessagesDock* messagesDock() const { return m_messagesDock; }
+    ModelListDock* modelListDock() const { return m_modelDock; }
+    CommandRunner* commandRunner() const { return m_runner; }
+    QProgressBar* progressBar() const { return m_progressBar; }
+    QPushButton* cancelButton() const { return m_cancelButton; }
+    // The summary the status bar keeps after the last command.
+    QString commandSummary() const;
+    // True while a command runs on its thread.
+    bool isCommandRunning() const;
 
     // Title, enabled menus and mesh-only actions for the current model, then
     // its render check marks and lighting. Commands that load or switch
@@ -159,9 +201,19 @@ public slots:
     void coseg_loadTriFeature();
     void coseg_loadVrtFeature();
 
+    // File > Save View As, File > Open Recent, View > Reset Panel Options
+    // (MainWindowDesktop.cpp).
+    void file_save_view_as();
+    void view_reset_panel_options();
+
 protected:
-    // Asks "Do you want to leave?" and closes only on Yes.
+    // Asks "Do you want to leave?" and closes only on Yes (then the layout
+    // and options are saved). While a command runs, Yes cancels it first and
+    // the window closes once it has stopped.
     void closeEvent(QCloseEvent* event) override;
+    // Files dropped on the window open as Open Tri-Mesh opens them.
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
 
 private:
     // Form building (MainWindowActions.cpp, MainWindowPanel.cpp).
@@ -176,9 +228,41 @@ private:
     void initFeatureWidgets();
 
     // Segmentation commands: the view hooks a command calls while it runs
-    // (refresh the window, repaint), and the refresh after it returned.
+    // (refresh the window, repaint; both on the GUI thread while the command
+    // waits), and the refresh after it returned.
     SegViewHooks segViewHooks();
     void afterSegCommand(const SegCommandResult& result);
+
+    // Runs a command on its thread (MainWindowCommands.cpp): locks the
+    // controls that would change models, freezes the view's picture of the
+    // models, shows the progress bar with Cancel, and afterwards unlocks,
+    // refreshes the model list and keeps the summary in the status bar
+    // (raising the Messages dock when the command ended with an error).
+    // `work` returns the command's result.
+    CommandResult runCommand(const QString& title, const std::function<CommandResult()>& work);
+    void setCommandControlsLocked(bool locked);
+    void showProgress();
+    void updateProgress();
+    void showSummary(const QString& title, const CommandResult& result, const QStringList& files, int errorMark);
+
+    // Runs an open command (`open` gets the per-file refresh) as a command:
+    // each loaded model is drawn at once and goes into Open Recent.
+    void openModelFiles(const QString& title, AppSettings::OpenKind kind,
+                        const std::function<OpenFilesOutcome(const std::function<void(bool)>&)>& open);
+
+    // The parts of the window beside the form (MainWindowDesktop.cpp).
+    void createDocks();
+    void createStatusParts();
+    void createDesktopActions();
+    void rebuildRecentMenu();
+    void addRecentFiles(const QStringList& files, AppSettings::OpenKind kind);
+    void restoreSettings();
+    void refreshModelList();
+    void navigateToModel(int index);
+    // The colour key of the current model's value display, if it has one.
+    void rememberLegend(const ValueLegend& legend);
+    void updateLegend();
+    void saveMessagesAs();
     // The message box a command asked for (none for Kind::None).
     void showCommandMessage(const CommandMessage& message);
 
@@ -191,6 +275,23 @@ private:
     std::unique_ptr<Workbench> m_workbench;
     GLArea* m_glArea = nullptr;
     CoSegPanel* m_panel = nullptr;
+    MessagesDock* m_messagesDock = nullptr;
+    ModelListDock* m_modelDock = nullptr;
+    CommandRunner* m_runner = nullptr;
+    QWidget* m_progressPanel = nullptr;
+    QLabel* m_progressLabel = nullptr;
+    QProgressBar* m_progressBar = nullptr;
+    QPushButton* m_cancelButton = nullptr;
+    QLabel* m_summaryLabel = nullptr;
+    // Whether the model menus would be enabled were no command running.
+    bool m_modelControlsWanted = false;
+    // The window closes once the running command has stopped.
+    bool m_closeWhenIdle = false;
+    bool m_leaveConfirmed = false;
+    bool m_restoredUnmaximized = false;
+    // The panel's options as the program sets them (View > Reset Panel Options).
+    AppSettings::WidgetStates m_panelDefaults;
+    std::map<const CGeoModel*, ColorLegendInfo> m_legends;
 
 public:
     // The form's objects, named as their object names.
@@ -231,6 +332,10 @@ public:
     QAction* act_view_option = nullptr;
     QAction* act_help_about_plexo = nullptr;
     QAction* act_help_about_qt = nullptr;
+    // Beside the form's actions.
+    QAction* act_file_save_view = nullptr;
+    QAction* act_view_reset_panel_options = nullptr;
+    QMenu* menuRecent = nullptr;
 
     QMenu* menuFile = nullptr;
     QMenu* menuEdit = nullptr;

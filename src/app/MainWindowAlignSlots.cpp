@@ -3,6 +3,7 @@
 // the console lines come from the workbench.
 #include "app/MainWindow.h"
 
+#include "app/AppSettings.h"
 #include "app/EngineNames.h"
 #include "workbench/FeatureAlignCommands.h"
 
@@ -10,31 +11,37 @@
 
 void MainWindow::dalign_loadData()
 {
-    loadFeatureDataFiles(QFileDialog::getOpenFileNames(this, tr("Load Feature File"), QStringLiteral("."),
-                                                       tr("All Support Formats (*.txt);;")));
+    const QStringList files = QFileDialog::getOpenFileNames(this, tr("Load Feature File"),
+                                                            AppSettings::startFolder("featureData"),
+                                                            tr("All Support Formats (*.txt);;"));
+    if (!files.isEmpty())
+        AppSettings::rememberFolder(QStringLiteral("featureData"), files.front());
+    loadFeatureDataFiles(files);
 }
 
 void MainWindow::loadFeatureDataFiles(const QStringList& files)
 {
     if (files.isEmpty())
         return;
-    cmdAlignLoadData(*m_workbench, EngineNames(files));
+    runCommand(tr("Feature Align. Load"), [&] { return cmdAlignLoadData(*m_workbench, EngineNames(files)); });
 }
 
 void MainWindow::dalign_alignData()
 {
-    cmdAlignFeatures(*m_workbench);
+    runCommand(tr("Feature Align. Align"), [&] { return cmdAlignFeatures(*m_workbench); });
 }
 
 void MainWindow::dalign_saveData()
 {
-    saveAlignedDataTo(
-        QFileDialog::getSaveFileName(this, tr("Save Data"), QStringLiteral("."), tr("All Support Formats ();;")));
+    const QString prefix = QFileDialog::getSaveFileName(this, tr("Save Data"), AppSettings::startFolder("alignedData"),
+                                                        tr("All Support Formats ();;"));
+    AppSettings::rememberFolder(QStringLiteral("alignedData"), prefix);
+    saveAlignedDataTo(prefix);
 }
 
 void MainWindow::saveAlignedDataTo(const QString& prefix)
 {
     if (prefix.isEmpty())
         return;
-    cmdAlignSaveData(*m_workbench, EngineName(prefix));
+    runCommand(tr("Feature Align. Save"), [&] { return cmdAlignSaveData(*m_workbench, EngineName(prefix)); });
 }

@@ -4,6 +4,7 @@
 // lines come from the workbench.
 #include "app/MainWindow.h"
 
+#include "app/AppSettings.h"
 #include "app/EngineNames.h"
 #include "view/GLArea.h"
 #include "workbench/CvtCommands.h"
@@ -26,31 +27,38 @@ void MainWindow::showCommandMessage(const CommandMessage& message)
 
 void MainWindow::overseg_map()
 {
-    const MessageCommandResult result = cmdOversegMap(*m_workbench, ResultMapOptions{}, segViewHooks());
+    MessageCommandResult result;
+    runCommand(tr("Map"), [&] { return result = cmdOversegMap(*m_workbench, ResultMapOptions{}, segViewHooks()); });
     afterSegCommand(result);
     showCommandMessage(result.message);
 }
 
 void MainWindow::coseg_render_saveFiles()
 {
-    cmdRenderSaveFiles(*m_workbench);
+    runCommand(tr("Save Rendering File"), [&] { return cmdRenderSaveFiles(*m_workbench); });
 }
 
 void MainWindow::cvt_load_smp_pts()
 {
-    loadSmpPtsFiles(QFileDialog::getOpenFileNames(this, tr("Load Files"), QStringLiteral("."),
-                                                  tr("Points Files (*.pts);;All Suport Formats (*.*);;")));
+    const QStringList files = QFileDialog::getOpenFileNames(this, tr("Load Files"), AppSettings::startFolder("smpPts"),
+                                                            tr("Points Files (*.pts);;All Suport Formats (*.*);;"));
+    if (!files.isEmpty())
+        AppSettings::rememberFolder(QStringLiteral("smpPts"), files.front());
+    loadSmpPtsFiles(files);
 }
 
 void MainWindow::loadSmpPtsFiles(const QStringList& files)
 {
     // The count is shown also when nothing was chosen.
-    showCommandMessage(cmdCvtLoadSmpPts(*m_workbench, EngineNames(files)).message);
+    MessageCommandResult result;
+    runCommand(tr("Load SmpPts"), [&] { return result = cmdCvtLoadSmpPts(*m_workbench, EngineNames(files)); });
+    showCommandMessage(result.message);
 }
 
 void MainWindow::cvt_save_file_for_cvt()
 {
-    const MessageCommandResult result = cmdCvtSaveFileForCvt(*m_workbench, segViewHooks());
+    MessageCommandResult result;
+    runCommand(tr("CVT Save File"), [&] { return result = cmdCvtSaveFileForCvt(*m_workbench, segViewHooks()); });
     afterSegCommand(result);
     showCommandMessage(result.message);
 }

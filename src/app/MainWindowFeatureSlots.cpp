@@ -6,6 +6,7 @@
 #include "app/MainWindow.h"
 
 #include "app/CoSegPanel.h"
+#include "app/AppSettings.h"
 #include "app/EngineNames.h"
 #include "view/GLArea.h"
 #include "workbench/FeatureCommands.h"
@@ -86,12 +87,18 @@ void MainWindow::initFeatureWidgets()
 
 void MainWindow::coseg_calcStdFeature()
 {
-    afterSegCommand(cmdCalcStdFeature(*m_workbench, readStdOptions(*m_panel)));
+    const CalcStdFeatureOptions options = readStdOptions(*m_panel);
+    SegCommandResult result;
+    runCommand(tr("Calc. Std. Feature"), [&] { return result = cmdCalcStdFeature(*m_workbench, options); });
+    afterSegCommand(result);
 }
 
 void MainWindow::coseg_calcPtchFeature()
 {
-    afterSegCommand(cmdCalcPtchFeature(*m_workbench, readPtchOptions(*m_panel)));
+    const CalcPtchFeatureOptions options = readPtchOptions(*m_panel);
+    SegCommandResult result;
+    runCommand(tr("Calc Patch-based Feature"), [&] { return result = cmdCalcPtchFeature(*m_workbench, options); });
+    afterSegCommand(result);
 }
 
 void MainWindow::coseg_autoCalcFeature()
@@ -101,7 +108,9 @@ void MainWindow::coseg_autoCalcFeature()
     options.patchBased = CoSegPanel::isChecked(m_panel->cB_AutoPtchFeature);
     options.standardFeatures = readStdOptions(*m_panel);
     options.patchFeatures = readPtchOptions(*m_panel);
-    afterSegCommand(cmdAutoCalcFeature(*m_workbench, options));
+    SegCommandResult result;
+    runCommand(tr("Auto-Calc."), [&] { return result = cmdAutoCalcFeature(*m_workbench, options); });
+    afterSegCommand(result);
 }
 
 void MainWindow::coseg_loadTriFeature()
@@ -109,8 +118,10 @@ void MainWindow::coseg_loadTriFeature()
     // No dialog without a mesh to show values on.
     if (!SegSupport::CurrentValidTriMesh(*m_workbench))
         return;
-    loadTriFeatureFile(
-        QFileDialog::getOpenFileName(this, tr("Load Feature File"), QStringLiteral("."), tr(kTriFeatureFilter)));
+    const QString name = QFileDialog::getOpenFileName(this, tr("Load Feature File"), AppSettings::startFolder("triFeature"),
+                                                      tr(kTriFeatureFilter));
+    AppSettings::rememberFolder(QStringLiteral("triFeature"), name);
+    loadTriFeatureFile(name);
 }
 
 void MainWindow::loadTriFeatureFile(const QString& fileName)
@@ -119,15 +130,21 @@ void MainWindow::loadTriFeatureFile(const QString& fileName)
         return;
     LoadTriFeatureOptions options;
     options.normalize = CoSegPanel::isChecked(m_panel->cB_Normalize);
-    afterSegCommand(cmdLoadTriFeature(*m_workbench, options, EngineName(fileName)));
+    ValueLoadResult result;
+    runCommand(tr("Tri-Load"), [&] { return result = cmdLoadTriFeature(*m_workbench, options, EngineName(fileName)); });
+    afterSegCommand(result);
+    if (result.ok)
+        rememberLegend(result.legend);
 }
 
 void MainWindow::coseg_loadVrtFeature()
 {
     if (!SegSupport::CurrentValidTriMesh(*m_workbench))
         return;
-    loadVrtFeatureFile(
-        QFileDialog::getOpenFileName(this, tr("Load Feature File"), QStringLiteral("."), tr(kVrtFeatureFilter)));
+    const QString name = QFileDialog::getOpenFileName(this, tr("Load Feature File"), AppSettings::startFolder("vrtFeature"),
+                                                      tr(kVrtFeatureFilter));
+    AppSettings::rememberFolder(QStringLiteral("vrtFeature"), name);
+    loadVrtFeatureFile(name);
 }
 
 void MainWindow::loadVrtFeatureFile(const QString& fileName)
@@ -136,5 +153,9 @@ void MainWindow::loadVrtFeatureFile(const QString& fileName)
         return;
     LoadVrtFeatureOptions options;
     ParseNormStyle(m_panel->cB_NormStyle->currentText().toStdString(), options.style);
-    afterSegCommand(cmdLoadVrtFeature(*m_workbench, options, EngineName(fileName)));
+    ValueLoadResult result;
+    runCommand(tr("Vrt-Load"), [&] { return result = cmdLoadVrtFeature(*m_workbench, options, EngineName(fileName)); });
+    afterSegCommand(result);
+    if (result.ok)
+        rememberLegend(result.legend);
 }

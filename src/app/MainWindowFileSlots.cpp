@@ -2,11 +2,14 @@
 // dialog slot only asks for names; the work goes to the workbench commands.
 #include "app/MainWindow.h"
 
+#include "app/AppSettings.h"
+#include "app/CommandRunner.h"
 #include "app/EngineNames.h"
 
 #include "view/GLArea.h"
 #include "workbench/FileCommands.h"
 
+#include <QFile>
 #include <QFileDialog>
 #include <QStatusBar>
 #include <QToolBar>
@@ -36,8 +39,10 @@ constexpr int kStatusMs = 2000;
 void MainWindow::file_open_tri_meshs()
 {
     QString filter = tr(kMeshFilterPreselected);
-    const QStringList files =
-        QFileDialog::getOpenFileNames(this, tr("Open Triangular Mesh File"), QStringLiteral("."), tr(kMeshFilters), &filter);
+    const QStringList files = QFileDialog::getOpenFileNames(this, tr("Open Triangular Mesh File"),
+                                                            AppSettings::startFolder("mesh"), tr(kMeshFilters), &filter);
+    if (!files.isEmpty())
+        AppSettings::rememberFolder(QStringLiteral("mesh"), files.front());
     openTriMeshFiles(files);
 }
 
@@ -48,11 +53,30 @@ void MainWindow::openTriMeshFiles(const QStringList& files)
     statusBar()->showMessage(tr("Open triangluar mesh data."), kStatusMs);
     OpenTriMeshOptions options;
     options.saveModelInObj = saveModelInObj();
-    const OpenFilesOutcome outcome =
-        cmdOpenTriMeshes(*m_workbench, options, EngineNames(files), [this](bool) {
-            m_glArea->update();
-            updateModelInfo();
+    openModelFiles(tr("Open Tri-Mesh"), AppSettings::OpenKind::TriMesh, [&](const AfterEachLoad& afterEachLoad) {
+        return cmdOpenTriMeshes(*m_workbench, options, EngineNames(files), afterEachLoad);
+    });
+}
+
+void MainWindow::openModelFiles(const QString& title, AppSettings::OpenKind kind,
+                                const std::function<OpenFilesOutcome(const AfterEachLoad&)>& open)
+{
+    QStringList loadedFiles;
+    OpenFilesOutcome outcome;
+    // Each loaded model is drawn at once, so a dialog's several files show
+    // one after the other.
+    runCommand(title, [&] {
+        outcome = open([&](bool loaded) {
+            m_runner->onGuiThread([&] {
+                if (loaded)
+                    loadedFiles << QFile::decodeName(m_workbench->m_modelList.GetCurrentModel()->GetFilePath());
+                updateModelInfo();
+                m_glArea->repaintNow();
+            });
         });
+        return outcome;
+    });
+    addRecentFiles(loadedFiles, kind);
     if (!outcome.stoppedAtUnsupportedSuffix)
         m_glArea->update();
 }
@@ -60,8 +84,11 @@ void MainWindow::openTriMeshFiles(const QStringList& files)
 void MainWindow::file_open_ptclouds()
 {
     QString filter = tr(kPtCloudFilterPreselected);
-    const QStringList files =
-        QFileDialog::getOpenFileNames(this, tr("Open Point Cloud File"), QStringLiteral("."), tr(kPtCloudFilters), &filter);
+    const QStringList files = QFileDialog::getOpenFileNames(this, tr("Open Point Cloud File"),
+                                                            AppSettings::startFolder("ptcloud"), tr(kPtCloudFilters),
+                                                            &filter);
+    if (!files.isEmpty())
+        AppSettings::rememberFolder(QStringLiteral("ptcloud"), files.front());
     openPtCloudFiles(files);
 }
 
@@ -70,19 +97,18 @@ void MainWindow::openPtCloudFiles(const QStringList& files)
     if (files.isEmpty())
         return;
     statusBar()->showMessage(tr("Open point cloud data."), kStatusMs);
-    const OpenFilesOutcome outcome = cmdOpenPtClouds(*m_workbench, EngineNames(files), [this](bool) {
-        m_glArea->update();
-        updateModelInfo();
+    openModelFiles(tr("Open PtCloud"), AppSettings::OpenKind::PtCloud, [&](const AfterEachLoad& afterEachLoad) {
+        return cmdOpenPtClouds(*m_workbench, EngineNames(files), afterEachLoad);
     });
-    if (!outcome.stoppedAtUnsupportedSuffix)
-        m_glArea->update();
 }
 
 void MainWindow::file_save_model()
 {
     if (m_workbench->m_modelList.GetModelNum() == 0)
         return;
-    const QString name = QFileDialog::getSaveFileName(this, tr("Save Model"), QStringLiteral("."), tr(kSaveFilters));
+    const QString name =
+        QFileDialog::getSaveFileName(this, tr("Save Model"), AppSettings::startFolder("model"), tr(kSaveFilters));
+    AppSettings::rememberFolder(QStringLiteral("model"), name);
     saveModelTo(name);
 }
 
@@ -92,13 +118,13 @@ void MainWindow::saveModelTo(const QString& fileName)
         return;
     statusBar()->showMessage(tr("Save model."), kStatusMs);
     // An unsupported suffix writes nothing; the result needs no dialog.
-    cmdSaveModel(*m_workbench, EngineName(fileName));
+    runCommand(tr("Save Model"), [&] { return cmdSaveModel(*m_workbench, EngineName(fileName)); });
 }
 
 void MainWindow::file_clear_all_models()
 {
     // Also without a model: feature-alignment data sets load without one.
-    cmdClearAllModels(*m_workbench);
+    runCommand(tr("Clear All Models"), [&] { return cmdClearAllModels(*m_workbench); });
     // Title and check marks stay as they were.
     setModelControlsEnabled(false);
     m_glArea->update();

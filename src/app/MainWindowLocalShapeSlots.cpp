@@ -18,12 +18,12 @@ void MainWindow::coseg_changeAxis()
     options.to = ParseAxis(m_panel->cB_ChangeAxisTo->currentText().toStdString());
     options.changeDirection = CoSegPanel::isChecked(m_panel->cB_ChangeDir);
     options.directionAxis = ParseAxis(m_panel->cB_ChangeDirAxis->currentText().toStdString());
-    cmdChangeAxis(*m_workbench, options);
+    runCommand(tr("Change Axis"), [&] { return cmdChangeAxis(*m_workbench, options); });
     m_glArea->update();
 }
 
 void MainWindow::coseg_changeOrient()
 {
-    cmdChangeOrient(*m_workbench);
+    runCommand(tr("Change Orient"), [&] { return cmdChangeOrient(*m_workbench); });
     m_glArea->update();
 }

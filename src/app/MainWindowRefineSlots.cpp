@@ -6,5 +6,7 @@
 
 void MainWindow::coseg_refine_boundary()
 {
-    afterSegCommand(cmdRefineBoundary(*m_workbench));
+    SegCommandResult result;
+    runCommand(tr("RefineBoundary"), [&] { return result = cmdRefineBoundary(*m_workbench); });
+    afterSegCommand(result);
 }

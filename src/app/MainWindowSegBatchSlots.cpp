@@ -6,6 +6,7 @@
 #include "app/MainWindow.h"
 
 #include "app/CoSegPanel.h"
+#include "app/AppSettings.h"
 #include "app/EngineNames.h"
 #include "workbench/SegBatchCommands.h"
 #include "workbench/SegCommandSupport.h"
@@ -25,12 +26,22 @@ const char* const kTriSegFilesFilter =
 const char* const kSegIdxFilesFilter =
     "Seg File Format (*.seg);;Text File Format (*.txt);;All Support Formats (*.*);;";
 
+// Asks for several existing files, starting in the folder this dialog's
+// last choice was in.
+QStringList openFiles(QWidget* parent, const char* key, const QString& caption, const QString& filter)
+{
+    const QString dialogKey = QLatin1String(key);
+    const QStringList files = QFileDialog::getOpenFileNames(parent, caption, AppSettings::startFolder(dialogKey), filter);
+    if (!files.isEmpty())
+        AppSettings::rememberFolder(dialogKey, files.front());
+    return files;
+}
+
 }  // namespace
 
 void MainWindow::coseg_loadModelWithPatch()
 {
-    loadModelsWithPatch(QFileDialog::getOpenFileNames(this, tr(kModelCaption), QStringLiteral("."),
-                                                      tr(kPatchFilesFilter)));
+    loadModelsWithPatch(openFiles(this, "modelWithPatch", tr(kModelCaption), tr(kPatchFilesFilter)));
 }
 
 void MainWindow::loadModelsWithPatch(const QStringList& files)
@@ -39,40 +50,48 @@ void MainWindow::loadModelsWithPatch(const QStringList& files)
         return;
     LoadModelWithPatchOptions options;
     options.refinePatch = CoSegPanel::isChecked(m_panel->cB_RefinePatch);
-    afterSegCommand(cmdLoadModelWithPatch(*m_workbench, options, EngineNames(files), segViewHooks()));
+    SegCommandResult result;
+    runCommand(tr("Load model from: Patch"),
+               [&] { return result = cmdLoadModelWithPatch(*m_workbench, options, EngineNames(files), segViewHooks()); });
+    afterSegCommand(result);
 }
 
 void MainWindow::coseg_loadModelWithPatchSeg()
 {
-    loadModelsWithPatchSeg(QFileDialog::getOpenFileNames(this, tr(kModelCaption), QStringLiteral("."),
-                                                         tr(kPatchFilesFilter)));
+    loadModelsWithPatchSeg(openFiles(this, "modelWithPatchSeg", tr(kModelCaption), tr(kPatchFilesFilter)));
 }
 
 void MainWindow::loadModelsWithPatchSeg(const QStringList& files)
 {
     if (files.isEmpty())
         return;
-    afterSegCommand(cmdLoadModelWithPatchSeg(*m_workbench, EngineNames(files), segViewHooks()));
+    SegCommandResult result;
+    runCommand(tr("Load model from: Patch Seg. Result"),
+               [&] { return result = cmdLoadModelWithPatchSeg(*m_workbench, EngineNames(files), segViewHooks()); });
+    afterSegCommand(result);
 }
 
 void MainWindow::coseg_loadTriSeg()
 {
-    loadTriSegFiles(QFileDialog::getOpenFileNames(this, tr("Open Segmentation File"), QStringLiteral("."),
-                                                  tr(kTriSegFilesFilter)));
+    loadTriSegFiles(openFiles(this, "triSegFiles", tr("Open Segmentation File"), tr(kTriSegFilesFilter)));
 }
 
 void MainWindow::loadTriSegFiles(const QStringList& files)
 {
     if (files.isEmpty())
         return;
-    afterSegCommand(cmdLoadTriSeg(*m_workbench, EngineNames(files), segViewHooks()));
+    SegCommandResult result;
+    runCommand(tr("Load Tri Seg"), [&] { return result = cmdLoadTriSeg(*m_workbench, EngineNames(files), segViewHooks()); });
+    afterSegCommand(result);
 }
 
 void MainWindow::coseg_saveTriSegAuto()
 {
     SaveTriSegAutoOptions options;
     options.all = CoSegPanel::isChecked(m_panel->cB_SaveTriSegAll);
-    afterSegCommand(cmdSaveTriSegAuto(*m_workbench, options));
+    SegCommandResult result;
+    runCommand(tr("Save Tri Seg Auto"), [&] { return result = cmdSaveTriSegAuto(*m_workbench, options); });
+    afterSegCommand(result);
 }
 
 void MainWindow::coseg_saveSegGraphAuto()
@@ -82,23 +101,28 @@ void MainWindow::coseg_saveSegGraphAuto()
     SaveSegGraphAutoOptions options;
     options.all = CoSegPanel::isChecked(m_panel->cB_SaveSegGraphAll);
     // Numbering the label regions changes the colours on screen.
-    afterSegCommand(cmdSaveSegGraphAuto(*m_workbench, options));
+    SegCommandResult result;
+    runCommand(tr("Save Seg Graph"), [&] { return result = cmdSaveSegGraphAuto(*m_workbench, options); });
+    afterSegCommand(result);
 }
 
 void MainWindow::coseg_saveLearningLabel()
 {
-    afterSegCommand(cmdSaveLearningLabel(*m_workbench));
+    SegCommandResult result;
+    runCommand(tr("Save Learning Label"), [&] { return result = cmdSaveLearningLabel(*m_workbench); });
+    afterSegCommand(result);
 }
 
 void MainWindow::coseg_saveModelNames()
 {
-    afterSegCommand(cmdSaveModelNames(*m_workbench));
+    SegCommandResult result;
+    runCommand(tr("Model Names"), [&] { return result = cmdSaveModelNames(*m_workbench); });
+    afterSegCommand(result);
 }
 
 void MainWindow::coseg_changePtchIdx()
 {
-    changePtchIdxFiles(QFileDialog::getOpenFileNames(this, tr(kModelCaption), QStringLiteral("."),
-                                                     tr(kPatchFilesFilter)));
+    changePtchIdxFiles(openFiles(this, "ptchIdx", tr(kModelCaption), tr(kPatchFilesFilter)));
 }
 
 void MainWindow::changePtchIdxFiles(const QStringList& files)
@@ -109,13 +133,15 @@ void MainWindow::changePtchIdxFiles(const QStringList& files)
     options.saveSegIdx = CoSegPanel::isChecked(m_panel->cB_SaveSegIdx);
     options.ptchIdx2SegIdx = CoSegPanel::isChecked(m_panel->cB_SavePtchIdx2SegIdx);
     options.saveSegGraph = CoSegPanel::isChecked(m_panel->cB_SaveSegGraph);
-    afterSegCommand(cmdChangePtchIdx(*m_workbench, options, EngineNames(files), segViewHooks()));
+    SegCommandResult result;
+    runCommand(tr("PtchIdx"),
+               [&] { return result = cmdChangePtchIdx(*m_workbench, options, EngineNames(files), segViewHooks()); });
+    afterSegCommand(result);
 }
 
 void MainWindow::coseg_changeSegIdx()
 {
-    changeSegIdxFiles(QFileDialog::getOpenFileNames(this, tr(kModelCaption), QStringLiteral("."),
-                                                    tr(kSegIdxFilesFilter)));
+    changeSegIdxFiles(openFiles(this, "segIdx", tr(kModelCaption), tr(kSegIdxFilesFilter)));
 }
 
 void MainWindow::changeSegIdxFiles(const QStringList& files)
@@ -125,5 +151,8 @@ void MainWindow::changeSegIdxFiles(const QStringList& files)
     ChangeSegIdxOptions options;
     options.saveSegIdx = CoSegPanel::isChecked(m_panel->cB_SaveSegIdx);
     options.saveSegGraph = CoSegPanel::isChecked(m_panel->cB_SaveSegGraph);
-    afterSegCommand(cmdChangeSegIdx(*m_workbench, options, EngineNames(files), segViewHooks()));
+    SegCommandResult result;
+    runCommand(tr("SegIdx"),
+               [&] { return result = cmdChangeSegIdx(*m_workbench, options, EngineNames(files), segViewHooks()); });
+    afterSegCommand(result);
 }

@@ -6,6 +6,7 @@
 #include "app/MainWindow.h"
 
 #include "app/CoSegPanel.h"
+#include "app/AppSettings.h"
 #include "app/EngineNames.h"
 #include "view/GLArea.h"
 #include "workbench/OverSegCommands.h"
@@ -15,6 +16,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QLineEdit>
 
 #include <string>
@@ -25,14 +27,6 @@ const char* const kPatchFileFilter = "All Support Formats (*.txt);;";
 const char* const kTriSegSaveFilter = "Segmentation Format (*.seg);;Text File (*.txt);;";
 
 }  // namespace
-
-SegViewHooks MainWindow::segViewHooks()
-{
-    SegViewHooks hooks;
-    hooks.refreshWindow = [this] { updateModelInfo(); };
-    hooks.repaint = [this] { m_glArea->update(); };
-    return hooks;
-}
 
 void MainWindow::afterSegCommand(const SegCommandResult& result)
 {
@@ -55,7 +49,9 @@ void MainWindow::overseg_compute()
                                      options.boundaryOption);
     options.patchRefinement = CoSegPanel::isChecked(m_panel->cB_OverSeg_PatchRefine);
     options.all = CoSegPanel::isChecked(m_panel->cB_OverSeg_All);
-    afterSegCommand(cmdOverSegCompute(*m_workbench, options));
+    SegCommandResult result;
+    runCommand(tr("OverSeg"), [&] { return result = cmdOverSegCompute(*m_workbench, options); });
+    afterSegCommand(result);
 }
 
 void MainWindow::coseg_loadPatch()
@@ -63,8 +59,9 @@ void MainWindow::coseg_loadPatch()
     // No dialog without a mesh to load into.
     if (!SegSupport::CurrentValidTriMesh(*m_workbench))
         return;
-    const QString name = QFileDialog::getOpenFileName(this, tr("Load Over-segmentation File"), QStringLiteral("."),
-                                                      tr(kPatchFileFilter));
+    const QString name = QFileDialog::getOpenFileName(this, tr("Load Over-segmentation File"),
+                                                      AppSettings::startFolder("patch"), tr(kPatchFileFilter));
+    AppSettings::rememberFolder(QStringLiteral("patch"), name);
     loadPatchFile(name);
 }
 
@@ -74,7 +71,9 @@ void MainWindow::loadPatchFile(const QString& fileName)
         return;
     LoadPatchOptions options;
     options.refinePatch = CoSegPanel::isChecked(m_panel->cB_RefinePatch);
-    afterSegCommand(cmdLoadPatch(*m_workbench, options, EngineName(fileName)));
+    SegCommandResult result;
+    runCommand(tr("Load Patch"), [&] { return result = cmdLoadPatch(*m_workbench, options, EngineName(fileName)); });
+    afterSegCommand(result);
 }
 
 void MainWindow::coseg_loadPatchSeg()
@@ -82,7 +81,8 @@ void MainWindow::coseg_loadPatchSeg()
     if (!SegSupport::CurrentValidTriMesh(*m_workbench))
         return;
     const QString name = QFileDialog::getOpenFileName(this, tr("Load Segmentation(patch) Result"),
-                                                      QStringLiteral("."), tr(kPatchFileFilter));
+                                                      AppSettings::startFolder("patchSeg"), tr(kPatchFileFilter));
+    AppSettings::rememberFolder(QStringLiteral("patchSeg"), name);
     loadPatchSegFile(name);
 }
 
@@ -90,12 +90,16 @@ void MainWindow::loadPatchSegFile(const QString& fileName)
 {
     if (fileName.isEmpty())
         return;
-    afterSegCommand(cmdLoadPatchSeg(*m_workbench, EngineName(fileName)));
+    SegCommandResult result;
+    runCommand(tr("Load Seg."), [&] { return result = cmdLoadPatchSeg(*m_workbench, EngineName(fileName)); });
+    afterSegCommand(result);
 }
 
 void MainWindow::coseg_savePatchSeg()
 {
-    afterSegCommand(cmdSavePatchSeg(*m_workbench));
+    SegCommandResult result;
+    runCommand(tr("Save"), [&] { return result = cmdSavePatchSeg(*m_workbench); });
+    afterSegCommand(result);
 }
 
 void MainWindow::coseg_saveTriSeg()
@@ -103,8 +107,13 @@ void MainWindow::coseg_saveTriSeg()
     if (!SegSupport::CurrentValidTriMesh(*m_workbench))
         return;
     // The save dialog shares its caption with the patch-segmentation loader.
-    const QString name = QFileDialog::getSaveFileName(this, tr("Load Segmentation(patch) Result"),
-                                                      QStringLiteral("."), tr(kTriSegSaveFilter));
+    QString filter;
+    QString name = QFileDialog::getSaveFileName(this, tr("Load Segmentation(patch) Result"),
+                                                AppSettings::startFolder("triSeg"), tr(kTriSegSaveFilter), &filter);
+    // A name without suffix gets the chosen filter's (.seg unless Text File).
+    if (!name.isEmpty() && QFileInfo(name).suffix().isEmpty())
+        name += filter.contains(QLatin1String("*.txt")) ? QStringLiteral(".txt") : QStringLiteral(".seg");
+    AppSettings::rememberFolder(QStringLiteral("triSeg"), name);
     saveTriSegTo(name);
 }
 
@@ -112,5 +121,7 @@ void MainWindow::saveTriSegTo(const QString& fileName)
 {
     if (fileName.isEmpty())
         return;
-    afterSegCommand(cmdSaveTriSeg(*m_workbench, EngineName(fileName)));
+    SegCommandResult result;
+    runCommand(tr("Save Tri Seg"), [&] { return result = cmdSaveTriSeg(*m_workbench, EngineName(fileName)); });
+    afterSegCommand(result);
 }

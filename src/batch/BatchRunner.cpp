@@ -1,5 +1,9 @@
 #include "batch/BatchRunner.h"
 
+#include "base/Console.h"
+#include "base/Progress.h"
+#include "base/Version.h"
+
 #include <algorithm>
 #include <exception>
 #include <iostream>
@@ -163,6 +167,11 @@ int RunBatchSteps(Workbench& wb, const std::vector<ParsedStep>& steps, std::ostr
         // the next one runs.
         try {
             result = step.command->run(wb, step.options, step.files);
+        } catch (const Progress::Cancelled&) {
+            // A command without steps of its own (a load, say) stopped: what
+            // it was loading was not added.
+            Console::SayF("  $$ Cancelled: %s stopped.\n", step.command->name.c_str());
+            result.cancelled = true;
         } catch (const std::exception& e) {
             std::cout << "  $$ ERROR: " << step.command->name << " stopped: " << e.what() << "\n";
             result.fail(std::string("stopped by an unexpected error: ") + e.what());
@@ -171,6 +180,11 @@ int RunBatchSteps(Workbench& wb, const std::vector<ParsedStep>& steps, std::ostr
             result.fail("stopped by an unexpected error");
         }
         std::cout.flush();
+        if (result.cancelled || Progress::CancelRequested()) {
+            err << "plexo-batch: interrupted during " << step.command->name << "; later steps were not run\n";
+            err.flush();
+            return kBatchInterrupted;
+        }
         if (!result.ok) {
             status = kBatchStepFailed;
             err << "plexo-batch: " << step.command->name << ": " << result.note << '\n';
@@ -188,7 +202,11 @@ void PrintBatchHelp(std::ostream& out)
            "printing the same console text. Options stand for the panel's widgets (a check\n"
            "box is --name / --no-name, a line edit or combo box --name=VALUE); files stand\n"
            "for what the command's file dialog would return.\n"
-           "Exit status: 0 all steps succeeded, 1 a step reported an error, 2 usage error.\n\n"
+           "Exit status: 0 all steps succeeded, 1 a step reported an error, 2 usage error,\n"
+           "130 interrupted (Ctrl+C stops the running step at its next check; files\n"
+           "already written stay whole, the model it worked on is unchanged).\n"
+           "On a terminal, standard error shows the progress of long steps on one line.\n"
+           "plexo-batch --version prints the version.\n\n"
            "Commands:\n";
     for (const BatchCommand& command : AllBatchCommands()) {
         out << "  " << command.name;
@@ -219,6 +237,10 @@ int RunBatchTool(const std::vector<std::string>& args, std::ostream& out, std::o
 {
     if (args.size() == 1 && (args[0] == "--help" || args[0] == "-h")) {
         PrintBatchHelp(out);
+        return kBatchOk;
+    }
+    if (args.size() == 1 && args[0] == "--version") {
+        out << "plexo-batch " << Plexo::Version() << '\n';
         return kBatchOk;
     }
     std::vector<ParsedStep> steps;

@@ -3,6 +3,8 @@
 
 #include "coseg/BoundaryRefiner.h"
 
+#include "base/Progress.h"
+
 #include "coseg/CoSeg.h"
 #include "geometry/TriMesh.h"
 #include "coseg/GeodesicDist.h"
@@ -172,13 +174,20 @@ bool CBoundaryRefiner::refineAllPairs()
     // the borders one pair after another.
     const std::vector<std::pair<int, int>> pairs = neighbourPairs();
     std::vector<int> centres;
-    if (!regionCentres(centres))
-        return false;
+    {
+        // The geodesic rows of the centre search poll for a cancel.
+        Progress::Task task("region centres", 0);
+        if (!regionCentres(centres))
+            return false;
+    }
+    Progress::Task task("boundary refinement", static_cast<double>(pairs.size()));
     for (const auto& [s, d] : pairs) {
+        task.Checkpoint();
         std::printf("patch pair = %d %d\n", s, d);
         std::fflush(stdout);
         if (!refinePair(centres[s], centres[d]))
             return false;
+        task.Advance();
     }
     return true;
 }

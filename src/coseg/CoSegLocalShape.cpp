@@ -4,6 +4,7 @@
 
 #include "coseg/CoSeg.h"
 
+#include "base/Progress.h"
 #include "geometry/TriMesh.h"
 #include "coseg/GeodesicDist.h"
 #include "numerics/SymmetricEigen3.h"
@@ -117,6 +118,9 @@ int CCoSeg::calcFeatureUR(Tri::CTriMesh* mesh, int axis, std::vector<float>& val
     // distance to the nearest one: the minimum over all single-source rows.
     std::vector<double> nearest;
     {
+        // One propagation: polled before and after it.
+        Progress::Task task("up-right", 2);
+        task.Checkpoint();
         CGeodesicDist geodesics(mesh);
         geodesics.SetAlgorithmType(1);
         if (geodesics.Init() != 0 || geodesics.BuildNearestSourceDistances(base, nearest) != 0) {
@@ -124,6 +128,8 @@ int CCoSeg::calcFeatureUR(Tri::CTriMesh* mesh, int axis, std::vector<float>& val
             std::fflush(stdout);
             return 0;
         }
+        task.Set(1);
+        task.Checkpoint();
     }
     std::vector<float> vertexValue(nearest.size(), kUnreached);
     for (std::size_t v = 0; v < nearest.size(); ++v)

@@ -2,6 +2,7 @@
 
 #include "geometry/TriMesh.h"
 #include "numerics/DirectSolver.h"
+#include "base/Progress.h"
 
 #include <algorithm>
 #include <cmath>
@@ -214,12 +215,21 @@ bool CConformalFactor::solveWithFixedVertices(const CSparseMatrix& laplacian, co
 int CConformalFactor::computeFactor()
 {
     try {
+        // Three steps; the factorisation inside the solve cannot be stopped
+        // half-way, so the polls sit between the steps.
+        Progress::Task task("conformal factor", 3);
         const std::vector<double> defects = angleDefects();
         const std::vector<double> b = rightHandSide(defects);
+        task.Set(1);
+        task.Checkpoint();
         const CSparseMatrix laplacian = cotangentMatrix();
+        task.Set(2);
+        task.Checkpoint();
         std::vector<double> phi;
         int status = 0;
-        if (!solveWithFixedVertices(laplacian, b, phi, status)) {
+        const bool solved = solveWithFixedVertices(laplacian, b, phi, status);
+        task.Checkpoint();
+        if (!solved) {
             m_outcome = status == CDirectSolver::kOutOfMemory ? Outcome::OutOfMemory : Outcome::SolveFailed;
             return 0;
         }

@@ -1,5 +1,7 @@
 #include "coseg/CvtExporter.h"
 
+#include "base/Progress.h"
+
 #include "geometry/TriMesh.h"
 #include "io/AtomicFile.h"
 #include "io/FileBuffer.h"
@@ -88,7 +90,12 @@ void CCvtExporter::mapSamplesToTriangles()
         centroids.push_back(m_mesh.m_pTriangles[t].m_center);
     const CKdTree tree(centroids);
     std::vector<int> nearest;
+    Progress::Task task("sample points", static_cast<double>(m_smpPts.size()));
     for (std::size_t s = 0; s < m_smpPts.size(); ++s) {
+        if ((s & 4095) == 0) {
+            task.Set(static_cast<double>(s));
+            task.Checkpoint();
+        }
         // A mesh with fewer triangles answers with as many as it has.
         tree.Search(m_smpPts[s], kNearestCentroids, nearest);
         m_smpTri[s] = nearest.front();

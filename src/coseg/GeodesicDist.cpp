@@ -3,6 +3,8 @@
 
 #include "coseg/GeodesicDist.h"
 
+#include "base/Progress.h"
+
 #include "geometry/TriMesh.h"
 #include "numerics/GeoMesh.h"
 #include "numerics/GeodesicAlgorithmDijkstra.h"
@@ -142,7 +144,7 @@ std::unique_ptr<GeodesicAlgorithmBase> CGeodesicDist::CreateWorker() const
     }
 }
 
-void CGeodesicDist::RunRows(size_t rows, RowTask task, void* context)
+void CGeodesicDist::RunRows(size_t rows, RowTask task, void* context, Progress::Task* progress)
 {
     if (rows == 0)
         return;
@@ -152,14 +154,23 @@ void CGeodesicDist::RunRows(size_t rows, RowTask task, void* context)
     // Rows 0 .. rows-2 go to the workers, largest index first (in form 2 the
     // later rows take longest); the main thread works with m_pAlgorithm.
     std::atomic<size_t> remaining(rows - 1);
+    std::atomic<bool> cancelled(false);
+    const Progress::Context caller = Progress::CurrentContext();
     auto work = [&](GeodesicAlgorithmBase& algorithm) {
+        Progress::Adopt adopt(caller);
         for (;;) {
+            if (Progress::CancelRequested()) {
+                cancelled = true;
+                return;
+            }
             size_t left = remaining.load();
             do {
                 if (left == 0)
                     return;
             } while (!remaining.compare_exchange_weak(left, left - 1));
             task(context, algorithm, left - 1);
+            if (progress)
+                progress->Advance();
         }
     };
 
@@ -177,7 +188,11 @@ void CGeodesicDist::RunRows(size_t rows, RowTask task, void* context)
     work(*m_pAlgorithm);
     for (std::thread& t : pool)
         t.join();
+    if (cancelled)
+        throw Progress::Cancelled();
     task(context, *m_pAlgorithm, rows - 1);
+    if (progress)
+        progress->Advance();
 }
 
 namespace {
@@ -282,6 +297,9 @@ int CGeodesicDist::BuildGeoDistMatrix(std::vector<std::vector<float>>& out)
         const std::vector<GeodesicAlgorithmBase::StopPair>* stopPairs;
         std::vector<std::vector<float>>* out;
     } context{&points, &stopPairs, &out};
+    // Row i takes time in proportion to i: rows are the units, so the
+    // fraction runs ahead of the time at first (the later rows go first).
+    Progress::Task task("distance matrix", static_cast<double>(vertices.size()));
     RunRows(vertices.size(), [](void* c, GeodesicAlgorithmBase& algorithm, size_t i) {
         const Context& ctx = *static_cast<Context*>(c);
         const std::vector<GeoPoint> source{(*ctx.points)[i]};
@@ -290,7 +308,7 @@ int CGeodesicDist::BuildGeoDistMatrix(std::vector<std::vector<float>>& out)
         std::vector<float>& row = (*ctx.out)[i];
         row.resize(i + 1);  // within the reserved room: cannot throw
         algorithm.DistancesAtFirstVertices(i + 1, row.data());
-    }, &context);
+    }, &context, &task);
     return 0;
 }
 
@@ -374,6 +392,7 @@ int CGeodesicDist::ForEachPairwiseRow(const std::vector<int>& points, const Pair
         std::vector<std::vector<double>>* buffers;
         size_t first;
     } context{&points, &vertices, &pointsOnMesh, &stopPairs, &buffers, 0};
+    Progress::Task task("geodesic distances", static_cast<double>(rows));
     for (size_t first = 0; first < rows; first += batch) {
         context.first = first;
         const size_t count = std::min(batch, rows - first);
@@ -390,6 +409,7 @@ int CGeodesicDist::ForEachPairwiseRow(const std::vector<int>& points, const Pair
         }, &context);
         for (size_t k = 0; k < count; ++k)
             row(first + k, buffers[k].data(), rows - first - k);
+        task.Advance(static_cast<double>(count));
     }
     return 0;
 }

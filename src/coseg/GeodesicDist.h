@@ -17,6 +17,9 @@
 namespace Tri {
 class CTriMesh;
 }
+namespace Progress {
+class Task;
+}
 namespace geodesic {
 class GeoMesh;
 class GeodesicAlgorithmExact;
@@ -85,7 +88,10 @@ private:
     std::unique_ptr<geodesic::GeodesicAlgorithmBase> CreateWorker() const;
     // Runs task(row) for every row in [0, rows); the last row always runs on
     // m_pAlgorithm, so that it is left in the state of the last propagation.
-    void RunRows(size_t rows, RowTask task, void* context);
+    // Every thread asks for the user's cancel before each row; once asked,
+    // no row starts and Progress::Cancelled is thrown after the threads end.
+    // `progress`, when given, advances by one per row.
+    void RunRows(size_t rows, RowTask task, void* context, Progress::Task* progress = nullptr);
     void DeleteAlgorithms();
 
     Tri::CTriMesh* m_pMesh;

@@ -1,6 +1,8 @@
 // AGD and shape-context kernels over the lower-triangle distance matrix.
 #include "coseg/GeodesicFeatures.h"
 
+#include "base/Progress.h"
+
 #include "coseg/CoSeg.h"
 #include "geometry/TriMesh.h"
 #include "numerics/ParallelBlocks.h"
@@ -61,6 +63,8 @@ std::vector<double> VertexAverageDistances(const DistanceMatrix& distances, unsi
                 }
         }
     });
+    // The blocks stop early only when the user cancels.
+    Progress::ThrowIfCancelled();
     for (std::size_t i = 0; i < n; ++i)
         sums[i] = counts[i] ? sums[i] / static_cast<double>(counts[i]) : 0.0;
     return sums;
@@ -238,7 +242,10 @@ bool ShapeContextRows(const DistanceMatrix& distances, const Corners& corners, c
             std::vector<std::vector<float>>().swap(upper);
     }
 
-    const bool ok = Parallel::ForEachBlock((nt + kTriangleBlock - 1) / kTriangleBlock, threads, [&](std::size_t b) {
+    const std::size_t blocks = (nt + kTriangleBlock - 1) / kTriangleBlock;
+    Progress::Task task("shape context", static_cast<double>(blocks));
+    const bool ok = Parallel::ForEachBlock(blocks, threads, [&](std::size_t b) {
+        task.Advance();
         const std::size_t t0 = b * kTriangleBlock, t1 = std::min(nt, t0 + kTriangleBlock);
         std::vector<int> blockCorners;
         std::vector<float> columns;  // columns[c * nv + v] = distance between blockCorners[c] and v
@@ -309,8 +316,10 @@ bool ShapeContextRows(const DistanceMatrix& distances, const Corners& corners, c
                                               tallies[3 * width + bin]);
         }
     });
-    if (!ok)
+    if (!ok) {
         rows.clear();
+        Progress::ThrowIfCancelled();  // a cancel, not a shortage of memory
+    }
     return ok;
 }
 

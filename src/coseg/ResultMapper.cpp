@@ -1,5 +1,6 @@
 #include "coseg/ResultMapper.h"
 
+#include "base/Progress.h"
 #include "coseg/SampleMatcher.h"
 #include "geometry/TriMesh.h"
 
@@ -184,8 +185,12 @@ bool CResultMapper::mapLabels(std::vector<float>& labels)
     const std::vector<Vector3> samples = sampleOriginal();
     std::printf("subdivision = %d, %zu\n", m_original.m_nTriangles, samples.size());
     std::fflush(stdout);
+    // Matching is most of the work; it polls for a cancel itself.
+    Progress::Task task("mapping", 3);
     std::vector<int> matches;
     matchSamples(sourceCentroids(), samples, matches, m_threads);
+    task.Set(2);
+    task.Checkpoint();
     std::printf("best mapping = %zu\n", matches.size());
     std::fflush(stdout);
     if (matches.size() != samples.size())
@@ -194,6 +199,7 @@ bool CResultMapper::mapLabels(std::vector<float>& labels)
     std::printf("map finished!\n");
     std::fflush(stdout);
     smoothLabels(labels);
+    task.Checkpoint();
     removeTinyParts(labels);
     m_dstLabels = labels;
     return true;

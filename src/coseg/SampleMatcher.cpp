@@ -1,5 +1,7 @@
 #include "coseg/SampleMatcher.h"
 
+#include "base/Progress.h"
+
 #include <algorithm>
 #include <atomic>
 #include <exception>
@@ -72,8 +74,14 @@ void CSampleMatcher::match(std::vector<int>& matches, int threads) const
     const int chunks = n / kQueryChunk + (n % kQueryChunk != 0);
     const int count = std::max(1, std::min(threadCountFor(threads), chunks));
     std::vector<int> fallbacks(static_cast<std::size_t>(count), 0);
-    auto work = [this, n, &nextChunk, &matches](int& fallbackCount) {
+    // Every chunk first asks whether the user cancelled; the calling thread
+    // throws once all have stopped.
+    const Progress::Context caller = Progress::CurrentContext();
+    auto work = [this, n, &nextChunk, &matches, &caller](int& fallbackCount) {
+        Progress::Adopt adopt(caller);
         for (;;) {
+            if (Progress::CancelRequested())
+                return;
             const long long begin = nextChunk.fetch_add(kQueryChunk, std::memory_order_relaxed);
             if (begin >= n)
                 return;
@@ -92,6 +100,7 @@ void CSampleMatcher::match(std::vector<int>& matches, int threads) const
     work(fallbacks[0]);
     for (std::thread& worker : workers)
         worker.join();
+    Progress::ThrowIfCancelled();
     for (const int f : fallbacks)
         m_fallbacks += f;
 }

@@ -3,6 +3,7 @@
 // PtCloudDraw.cpp and PtCloudSelect.cpp.
 #include "geometry/PtCloud.h"
 
+#include "base/Progress.h"
 #include "geometry/ReadByFormat.h"
 #include "io/MeshData.h"
 #include "numerics/KdTree.h"
@@ -91,6 +92,7 @@ bool CPtCloud::LoadModel(const char* path, int format)
 bool CPtCloud::Load(const char* path, int format)
 {
     ClearData();
+    Progress::Task task("loading", 3);
     if (!ReadByFormat(*this, path, format, /*asPoints=*/true, "point cloud"))
         return false;
     SetSource(path, format);
@@ -98,8 +100,12 @@ bool CPtCloud::Load(const char* path, int format)
         std::fprintf(stderr, "No points read from file %s\n", path);
         return false;
     }
+    task.Set(1);
+    task.Checkpoint();
 
     BuildNeighbors(kNeighborCount);
+    task.Set(2);
+    task.Checkpoint();
     ComputeNormals();
     ComputeBoundingBox();
     // Coinciding positions would give an infinite scale factor: refused.

@@ -5,6 +5,7 @@
 
 #include "geometry/TriMesh.h"
 
+#include "base/Progress.h"
 #include "geometry/ReadByFormat.h"
 #include "io/AtomicFile.h"
 #include "io/MeshData.h"
@@ -38,9 +39,14 @@ CTriMesh::~CTriMesh()
 bool CTriMesh::LoadModel(const char* path, int format)
 {
     ClearData();
+    // Polled between the steps; a cancel leaves the half-built model to its
+    // owner, which discards it.
+    Progress::Task task("loading", 3);
     if (!ReadByFormat(*this, path, format, /*asPoints=*/false, "mesh"))
         return false;
     SetSource(path, format);
+    task.Set(1);
+    task.Checkpoint();
 
     // Every reader's corners are checked here as well, so no later step can
     // index outside the vertex array.
@@ -57,6 +63,8 @@ bool CTriMesh::LoadModel(const char* path, int format)
     }
 
     BuildTopology();
+    task.Set(2);
+    task.Checkpoint();
     ComputeBoundingBox();
     // All positions coinciding would give an infinite scale factor; such a
     // mesh is refused rather than filled with NaNs.

@@ -2,6 +2,7 @@
 
 #include "base/Console.h"
 #include "io/OpenForReading.h"
+#include "io/WrittenFiles.h"
 
 #include <cerrno>
 #include <climits>
@@ -193,6 +194,8 @@ bool AtomicFile::Commit()
         std::remove(m_temp.c_str());
     if (!reason.empty())
         return Refuse(reason);
+    if (!m_temp.empty())
+        NoteWrittenFile(m_target);  // a device written in place is no file of the command's
     return true;
 }
 

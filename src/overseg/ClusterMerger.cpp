@@ -3,6 +3,7 @@
 #include "overseg/ClusterMerger.h"
 
 #include "base/Prefetch.h"
+#include "base/Progress.h"
 #include "geometry/TriMesh.h"
 #include "overseg/FaceCluster.h"
 
@@ -45,7 +46,12 @@ ClusterMerger::ClusterMerger(const CFaceCluster& owner, const Tri::CTriMesh& mes
 int ClusterMerger::mergeAll()
 {
     int merges = 0;
+    Progress::Task task("over-segmentation", m_maxMerges);
     for (; merges < m_maxMerges; ++merges) {
+        if ((merges & 4095) == 0) {  // a few milliseconds of merges
+            task.Set(merges);
+            task.Checkpoint();
+        }
         if (m_arena.size() > 2 * m_liveSlots + 65536)
             packArena(m_F + merges);
         int a = -1, b = -1;

@@ -6,10 +6,13 @@
 #include "geometry/TriMesh.h"
 #include "render/GLModelDrawer.h"
 #include "view/ArcBall.h"
+#include "view/ColorLegend.h"
 #include "workbench/ModelList.h"
 
 #include <QColor>
+#include <algorithm>
 #include <QFile>
+#include <QResizeEvent>
 #include <QSurfaceFormat>
 
 #include <GL/glu.h>
@@ -38,10 +41,12 @@ GLArea::GLArea(QWidget* parent) : QOpenGLWidget(parent), m_arcBall(new CArcBall(
     m_arcBall->Reset();
     setAttribute(Qt::WA_NoSystemBackground);
     setFocusPolicy(Qt::StrongFocus);
+    m_legend = new ColorLegend(this);
 }
 
 GLArea::~GLArea()
 {
+    deleteFrozenList();
     delete m_arcBall;
 }
 
@@ -130,28 +135,117 @@ void GLArea::drawBackgroundGradient()
     glPopMatrix();
 }
 
+void GLArea::applyLighting()
+{
+    if (m_glLighting)
+        glEnable(GL_LIGHTING);
+    else
+        glDisable(GL_LIGHTING);
+}
+
 void GLArea::paintGL()
 {
+    ++m_paintCount;
     glClearColor(m_clearColor.x, m_clearColor.y, m_clearColor.z, 1.0f);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
 
     // The gradient covers the whole view as soon as a model is loaded, so the
     // clear colour shows only while the list is empty.
-    if (theModelList && theModelList->GetModelNum() > 0)
+    const bool hasModels = m_frozen ? m_frozenHasModels : (theModelList && theModelList->GetModelNum() > 0);
+    if (hasModels)
         drawBackgroundGradient();
 
-    if (m_glLighting)
-        glEnable(GL_LIGHTING);
-    else
-        glDisable(GL_LIGHTING);
+    applyLighting();
 
     loadCameraMatrix();
     glPushMatrix();
     glMultMatrixf(m_arcBall->GetGLMatrix());
-    if (theModelList && theModelList->HasCurrentModel())
+    if (m_frozen) {
+        if (m_frozenList != 0)
+            glCallList(m_frozenList);
+    } else if (theModelList && theModelList->HasCurrentModel()) {
         theModelList->DrawCurrentModel();
+    }
     glPopMatrix();
     glFlush();
+}
+
+void GLArea::repaintNow()
+{
+    refreeze();
+    repaint();
+}
+
+void GLArea::deleteFrozenList()
+{
+    if (m_frozenList == 0 || !isValid())
+        return;
+    makeCurrent();
+    glDeleteLists(m_frozenList, 1);
+    doneCurrent();
+    m_frozenList = 0;
+}
+
+void GLArea::freeze()
+{
+    m_frozen = true;
+    refreeze();
+}
+
+void GLArea::refreeze()
+{
+    if (!m_frozen)
+        return;
+    m_frozenHasModels = theModelList && theModelList->GetModelNum() > 0;
+    // Without a context yet (a window not shown) there is nothing to draw
+    // from; the view shows the background until it is unfrozen.
+    if (!isValid())
+        return;
+    makeCurrent();
+    if (m_frozenList == 0)
+        m_frozenList = glGenLists(1);
+    if (m_frozenList != 0) {
+        // Lighting as a paint sets it: the drawing reads it while recorded.
+        applyLighting();
+        glNewList(m_frozenList, GL_COMPILE);
+        if (theModelList && theModelList->HasCurrentModel())
+            theModelList->DrawCurrentModel();
+        glEndList();
+    }
+    doneCurrent();
+}
+
+void GLArea::unfreeze()
+{
+    if (!m_frozen)
+        return;
+    m_frozen = false;
+    deleteFrozenList();
+    update();
+}
+
+void GLArea::showLegend(const ColorLegendInfo& info)
+{
+    m_legend->setInfo(info);
+    placeLegend();
+    m_legend->show();
+    m_legend->raise();
+}
+
+void GLArea::hideLegend()
+{
+    m_legend->hide();
+}
+
+void GLArea::placeLegend()
+{
+    m_legend->move(8, std::max(0, height() - m_legend->height() - 8));
+}
+
+void GLArea::resizeEvent(QResizeEvent* event)
+{
+    QOpenGLWidget::resizeEvent(event);
+    placeLegend();
 }
 
 bool GLArea::pushSceneMatrix()
@@ -184,14 +278,14 @@ void GLArea::loadTriMesh(const QString& path, int format)
 {
     if (theModelList)
         theModelList->AddTriMesh(QFile::encodeName(path).constData(), format);
-    update();
+    repaintNow();
 }
 
 void GLArea::loadPtCloud(const QString& path, int format)
 {
     if (theModelList)
         theModelList->AddPtCloud(QFile::encodeName(path).constData(), format);
-    update();
+    repaintNow();
 }
 
 void GLArea::setRenderMode(int mode)

@@ -16,7 +16,9 @@
 #include <QPoint>
 
 class CArcBall;
+class ColorLegend;
 class QColor;
+struct ColorLegendInfo;
 
 namespace Tri {
 class CTriMesh;
@@ -75,6 +77,30 @@ public:
     bool isPartPainting() const { return m_partPainting; }
     int currentPartLabel() const { return m_currentPartLabel; }
 
+    // Draws the view now rather than at the next turn of the event loop
+    // (for commands that show a model mid-way).
+    void repaintNow();
+    // Frames drawn so far.
+    int paintCount() const { return m_paintCount; }
+
+    // While a command runs on another thread the models may change under
+    // the view: freeze() records what the view shows now (the current model
+    // with its overlays, as GL commands), and until unfreeze() the view
+    // draws that record, still turned, panned and zoomed by the user, and
+    // leaves the models alone (no picking, no selection). refreeze() takes
+    // a new record (shown at the next paint; repaintNow() takes one and
+    // draws it); the command's thread must be waiting meanwhile.
+    void freeze();
+    void refreeze();
+    void unfreeze();
+    bool isFrozen() const { return m_frozen; }
+
+    // The key of the value colours, shown over the lower left corner, or
+    // hidden.
+    void showLegend(const ColorLegendInfo& info);
+    void hideLegend();
+    ColorLegend* legend() const { return m_legend; }
+
     // Marks the elements of the current model inside the region from
     // `anchor` (press) to `p` (release), both in widget pixels, according to
     // the list's select code (GLAreaSelect.cpp).
@@ -107,6 +133,9 @@ protected:
 private:
     // Reloads the model-view matrix with gluLookAt(eye, target, up).
     void loadCameraMatrix();
+    void applyLighting();
+    void placeLegend();
+    void deleteFrozenList();
     void drawBackgroundGradient();
     // The current model as a triangle mesh, or null.
     Tri::CTriMesh* currentMesh() const;
@@ -130,4 +159,12 @@ private:
     // GL_LIGHTING as last set by setLight; applied at each paint, since the
     // context is only current while painting.
     bool m_glLighting = true;
+    int m_paintCount = 0;
+    bool m_frozen = false;
+    unsigned m_frozenList = 0;       // GL display list of the frozen scene, 0 = none
+    bool m_frozenHasModels = false;  // the list held models when frozen (background gradient)
+    ColorLegend* m_legend = nullptr;
+
+protected:
+    void resizeEvent(QResizeEvent* event) override;
 };

@@ -25,7 +25,8 @@ constexpr float kNearestEyeZ = 0.1f;
 
 int GLArea::pickFace(const QPoint& p)
 {
-    Tri::CTriMesh* mesh = currentMesh();
+    // A frozen view leaves the models to the command that runs.
+    Tri::CTriMesh* mesh = m_frozen ? nullptr : currentMesh();
     if (!mesh || !pushSceneMatrix())
         return -1;
     const QPoint q = toWindowCoords(p);
@@ -99,7 +100,8 @@ void GLArea::mouseReleaseEvent(QMouseEvent* event)
         setInteractionMode(kModeView);
         update();
     } else if (m_interactionMode == kModeSelect) {
-        selectRegion(m_anchorPos, p);
+        if (!m_frozen)
+            selectRegion(m_anchorPos, p);
         update();
     }
 }
@@ -107,8 +109,14 @@ void GLArea::mouseReleaseEvent(QMouseEvent* event)
 void GLArea::wheelEvent(QWheelEvent* event)
 {
     // angleDelta is in eighths of a degree: one 120-unit notch moves the eye
-    // by 0.25. Only the eye moves; it never reaches or passes the target.
-    const float step = -static_cast<float>(event->angleDelta().y()) / 8.0f / 60.0f;
+    // by 0.25. Only the eye moves; it never reaches or passes the target. A
+    // horizontal wheel or trackpad swipe (no vertical part) zooms the same
+    // way, its delta taken as a vertical one of the same sign.
+    const QPoint delta = event->angleDelta();
+    const int amount = delta.y() != 0 ? delta.y() : delta.x();
+    if (amount == 0)
+        return;
+    const float step = -static_cast<float>(amount) / 8.0f / 60.0f;
     m_eye.z += step;
     if (m_eye.z <= m_target.z)
         m_eye.z = kNearestEyeZ;

@@ -4,6 +4,7 @@
 #include "coseg/ExportFileNames.h"
 #include "coseg/SegFileNames.h"
 #include "geometry/TriMesh.h"
+#include "workbench/CommandProgress.h"
 #include "workbench/OutputGuard.h"
 
 #include <new>
@@ -50,7 +51,9 @@ MessageCommandResult cmdCvtSaveFileForCvt(Workbench& wb, const SegViewHooks& hoo
         return result;
     }
     CModelList& list = wb.m_modelList;
-    for (const std::string& samplePath : wb.m_smpFilePaths) {
+    const int count = static_cast<int>(wb.m_smpFilePaths.size());
+    for (int index = 0; index < count; ++index) {
+        const std::string& samplePath = wb.m_smpFilePaths[static_cast<std::size_t>(index)];
         const std::string modelPath = ExportNames::CvtModelPath(samplePath);
         if (modelPath.empty()) {
             Print("  $$ ERROR: " + samplePath + " has no \".pts\" in its name; skipped!\n");
@@ -63,21 +66,32 @@ MessageCommandResult cmdCvtSaveFileForCvt(Workbench& wb, const SegViewHooks& hoo
             result.fail("cannot find " + modelPath);
             continue;
         }
-        if (!SegSupport::LoadModel(wb, modelPath, kFormatObj, result))
-            continue;
-        hooks.refresh();
-        if (Tri::CTriMesh* mesh = SegSupport::ValidTriMesh(list.GetCurrentModel())) {
-            try {
-                exportOne(wb, *mesh, samplePath, ExportNames::CvtOutputPath(samplePath), result);
-            } catch (const std::bad_alloc&) {
-                Print("\n  $$ ERROR: not enough memory to export " + samplePath + "!\n");
-                result.fail("not enough memory to export " + samplePath);
+        // The model is loaded for this export only; a cancel unloads it too
+        // and keeps the collected files, so that Save File can run again.
+        const int before = list.GetModelNum();
+        const bool carriedOn = CommandProgress::RunModelStep("CVT Save File", index + 1, count, samplePath, result, [&] {
+            if (!SegSupport::LoadModel(wb, modelPath, kFormatObj, result))
+                return;
+            hooks.refresh();
+            if (Tri::CTriMesh* mesh = SegSupport::ValidTriMesh(list.GetCurrentModel())) {
+                try {
+                    exportOne(wb, *mesh, samplePath, ExportNames::CvtOutputPath(samplePath), result);
+                } catch (const std::bad_alloc&) {
+                    Print("\n  $$ ERROR: not enough memory to export " + samplePath + "!\n");
+                    result.fail("not enough memory to export " + samplePath);
+                }
+            } else {
+                Print("  $$ ERROR: " + modelPath + " is not a valid triangle mesh!\n");
+                result.fail(modelPath + " is not a valid triangle mesh");
             }
-        } else {
-            Print("  $$ ERROR: " + modelPath + " is not a valid triangle mesh!\n");
-            result.fail(modelPath + " is not a valid triangle mesh");
+            list.RemoveLastModel();
+        });
+        if (!carriedOn) {
+            if (list.GetModelNum() > before)
+                list.RemoveLastModel();
+            hooks.refresh();
+            return result;
         }
-        list.RemoveLastModel();
     }
     wb.m_smpFilePaths.clear();
     result.inform("CoSeg", "Finished!");

@@ -7,6 +7,7 @@
 // named after the model's path without its last four characters ("base").
 
 #include "workbench/SegCommandSupport.h"
+#include "workbench/ValueLegend.h"
 
 #include <string>
 
@@ -55,6 +56,11 @@ struct AutoCalcFeatureOptions {
     CalcPtchFeatureOptions patchFeatures;
 };
 
+// A value loader's report: on success, what its colours stand for.
+struct ValueLoadResult : SegCommandResult {
+    ValueLegend legend;
+};
+
 // "Norm" beside "Tri-Load": standardise before the min-max normalisation.
 struct LoadTriFeatureOptions {
     bool normalize = true;
@@ -93,6 +99,7 @@ SegCommandResult cmdAutoCalcFeature(Workbench& wb, const AutoCalcFeatureOptions&
 // Loads one value per triangle of the current mesh from `path` into the
 // triangles' values and shows them as colours (label colours off, face
 // values on). A file of the wrong length changes nothing.
-SegCommandResult cmdLoadTriFeature(Workbench& wb, const LoadTriFeatureOptions& options, const std::string& path);
+// The result says what the colours stand for (workbench/ValueLegend.h).
+ValueLoadResult cmdLoadTriFeature(Workbench& wb, const LoadTriFeatureOptions& options, const std::string& path);
 // The same per vertex (vertex values on).
-SegCommandResult cmdLoadVrtFeature(Workbench& wb, const LoadVrtFeatureOptions& options, const std::string& path);
+ValueLoadResult cmdLoadVrtFeature(Workbench& wb, const LoadVrtFeatureOptions& options, const std::string& path);

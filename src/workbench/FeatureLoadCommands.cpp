@@ -4,6 +4,8 @@
 
 #include "coseg/CoSeg.h"
 #include "geometry/TriMesh.h"
+#include "io/PathUtil.h"
+#include "io/ValueFile.h"
 
 #include <cctype>
 #include <cstdio>
@@ -31,11 +33,22 @@ void showValues(Tri::CTriMesh& mesh, int valueSwitch)
     mesh.SetDisplayFlag(valueSwitch, true);
 }
 
+// The legend of values just shown: the file read again (what the display
+// shows is no longer in the file's units) against the shown values.
+ValueLegend legendOf(const std::string& path, std::vector<float> shown)
+{
+    std::vector<float> raw;
+    IO::ReadFloatValues(path, raw, shown.size());
+    ValueLegend legend = ValueLegendOf(raw, shown);
+    legend.file = IO::FileNameOf(path);
+    return legend;
+}
+
 }  // namespace
 
-SegCommandResult cmdLoadTriFeature(Workbench& wb, const LoadTriFeatureOptions& options, const std::string& path)
+ValueLoadResult cmdLoadTriFeature(Workbench& wb, const LoadTriFeatureOptions& options, const std::string& path)
 {
-    SegCommandResult result;
+    ValueLoadResult result;
     Tri::CTriMesh* mesh = meshToLoadInto(wb, result);
     if (!mesh)
         return result;
@@ -45,12 +58,16 @@ SegCommandResult cmdLoadTriFeature(Workbench& wb, const LoadTriFeatureOptions& o
         return result;
     }
     showValues(*mesh, kShowFaceValues);
+    std::vector<float> shown(static_cast<std::size_t>(mesh->m_nTriangles));
+    for (int t = 0; t < mesh->m_nTriangles; ++t)
+        shown[static_cast<std::size_t>(t)] = mesh->m_pTriangles[t].m_value;
+    result.legend = legendOf(path, std::move(shown));
     return result;
 }
 
-SegCommandResult cmdLoadVrtFeature(Workbench& wb, const LoadVrtFeatureOptions& options, const std::string& path)
+ValueLoadResult cmdLoadVrtFeature(Workbench& wb, const LoadVrtFeatureOptions& options, const std::string& path)
 {
-    SegCommandResult result;
+    ValueLoadResult result;
     Tri::CTriMesh* mesh = meshToLoadInto(wb, result);
     if (!mesh)
         return result;
@@ -78,5 +95,9 @@ SegCommandResult cmdLoadVrtFeature(Workbench& wb, const LoadVrtFeatureOptions& o
         return result;
     }
     showValues(*mesh, kShowVertexValues);
+    std::vector<float> shown(static_cast<std::size_t>(mesh->m_nVertices));
+    for (int v = 0; v < mesh->m_nVertices; ++v)
+        shown[static_cast<std::size_t>(v)] = mesh->m_pVertices[v].m_value;
+    result.legend = legendOf(path, std::move(shown));
     return result;
 }

@@ -1,6 +1,7 @@
 #include "workbench/FileCommands.h"
 
 #include "io/PathUtil.h"
+#include "workbench/CommandProgress.h"
 #include "workbench/OutputGuard.h"
 
 #include <cstdio>
@@ -9,12 +10,15 @@ namespace {
 
 // The loop both open commands share. `loadOne(file, format, outcome)` loads
 // one file and returns whether it loaded; `afterEachLoad` runs right after.
+// A cancelled load leaves the list as it was and ends the command.
 template <class LoadOne>
-OpenFilesOutcome openEach(const std::vector<std::string>& files, const AfterEachLoad& afterEachLoad,
-                          LoadOne loadOne)
+OpenFilesOutcome openEach(const char* command, const std::vector<std::string>& files,
+                          const AfterEachLoad& afterEachLoad, LoadOne loadOne)
 {
     OpenFilesOutcome outcome;
-    for (const std::string& file : files) {
+    const int count = static_cast<int>(files.size());
+    for (int i = 0; i < count; ++i) {
+        const std::string& file = files[static_cast<std::size_t>(i)];
         if (file.empty())
             continue;
         const int format = IO::FormatCodeForSuffix(IO::SuffixOf(file));
@@ -24,7 +28,10 @@ OpenFilesOutcome openEach(const std::vector<std::string>& files, const AfterEach
                          "; it and the files after it were not loaded");
             break;
         }
-        const bool loaded = loadOne(file, format);
+        bool loaded = false;
+        if (!CommandProgress::RunModelStep(command, i + 1, count, IO::FileNameOf(file),
+                                           outcome, [&] { loaded = loadOne(file, format); }))
+            break;
         if (!loaded)
             outcome.fail("could not load " + file);
         if (afterEachLoad)
@@ -62,7 +69,7 @@ OpenFilesOutcome cmdOpenTriMeshes(Workbench& wb, const OpenTriMeshOptions& optio
         if (!written)
             unwritten.push_back(objPath);
     };
-    OpenFilesOutcome outcome = openEach(files, refreshThenSave, [&](const std::string& file, int format) {
+    OpenFilesOutcome outcome = openEach("Open Tri-Mesh", files, refreshThenSave, [&](const std::string& file, int format) {
         return list.AddTriMesh(file.c_str(), format);
     });
     for (const std::string& path : unwritten)
@@ -74,7 +81,7 @@ OpenFilesOutcome cmdOpenPtClouds(Workbench& wb, const std::vector<std::string>& 
                                  const AfterEachLoad& afterEachLoad)
 {
     CModelList& list = wb.m_modelList;
-    return openEach(files, afterEachLoad, [&](const std::string& file, int format) {
+    return openEach("Open PtCloud", files, afterEachLoad, [&](const std::string& file, int format) {
         return list.AddPtCloud(file.c_str(), format);
     });
 }
@@ -123,4 +130,14 @@ CommandResult cmdNavigateForward(Workbench& wb)
 {
     wb.m_modelList.NavigateForward();
     return {};
+}
+
+CommandResult cmdNavigateTo(Workbench& wb, int index)
+{
+    CommandResult result;
+    if (index < 0 || index >= wb.m_modelList.GetModelNum())
+        result.fail("no model " + std::to_string(index + 1) + " in the list");
+    else
+        wb.m_modelList.NavigateTo(index);
+    return result;
 }

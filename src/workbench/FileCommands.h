@@ -48,3 +48,6 @@ CommandResult cmdClearAllModels(Workbench& wb);
 
 CommandResult cmdNavigateBackward(Workbench& wb);
 CommandResult cmdNavigateForward(Workbench& wb);
+// Makes model `index` (0-based) current; an index outside the list changes
+// nothing and is noted.
+CommandResult cmdNavigateTo(Workbench& wb, int index);

@@ -3,6 +3,7 @@
 #include "coseg/CoSeg.h"
 #include "geometry/TriMesh.h"
 #include "io/PathUtil.h"
+#include "workbench/CommandProgress.h"
 #include "workbench/OutputGuard.h"
 
 #include <cctype>
@@ -64,24 +65,28 @@ void forEveryMeshWriteValues(Workbench& wb, const std::string& heading, const st
     }
     Print(heading);
     int meshes = 0;
-    for (int i = 0; i < list.GetModelNum(); ++i) {
+    const int count = list.GetModelNum();
+    for (int i = 0; i < count; ++i) {
         Tri::CTriMesh* mesh = SegSupport::ValidTriMesh(list.GetModel(i));
         if (!mesh)
             continue;
         ++meshes;
         Print("  - current model title = " + mesh->m_fileName + "\n");
-        std::vector<float> values;
-        if (!compute(*mesh, values)) {
-            result.fail("no " + what + " for " + mesh->m_filePath);
-            continue;
-        }
-        const std::string path = IO::DropLastChars(mesh->m_filePath, 4) + suffix;
-        if (OutputGuard::Refuse(wb, path)) {
-            result.fail(path + " not overwritten");
-            continue;
-        }
-        if (!CCoSeg::saveFeatureValues(values, path))
-            result.fail("could not write " + path);
+        if (!CommandProgress::RunModelStep(what, i + 1, count, mesh->m_fileName, result, [&] {
+            std::vector<float> values;
+            if (!compute(*mesh, values)) {
+                result.fail("no " + what + " for " + mesh->m_filePath);
+                return;
+            }
+            const std::string path = IO::DropLastChars(mesh->m_filePath, 4) + suffix;
+            if (OutputGuard::Refuse(wb, path)) {
+                result.fail(path + " not overwritten");
+                return;
+            }
+            if (!CCoSeg::saveFeatureValues(values, path))
+                result.fail("could not write " + path);
+        }))
+            return;
     }
     if (meshes == 0) {
         Print("  $$ ERROR: no triangle mesh is loaded; no " + what + " computed!\n");

@@ -1,5 +1,6 @@
 #include "workbench/ModelList.h"
 
+#include "base/Progress.h"
 #include "geometry/PtCloud.h"
 #include "geometry/TriMesh.h"
 
@@ -21,6 +22,9 @@ bool CModelList::AddLoaded(CGeoModel* model, const char* path, int format)
     // way) fails this load only; the list and the session go on.
     try {
         loaded = model->LoadModel(path, format);
+    } catch (const Progress::Cancelled&) {
+        delete model;  // a cancelled load changes nothing either
+        throw;
     } catch (const std::exception& e) {
         std::fprintf(stderr, "Unable to load %s: %s\n", path, e.what());
     }
@@ -93,6 +97,14 @@ void CModelList::NavigateBackward()
         m_currentIndex = 0;
     else
         m_currentModel = m_models[m_currentIndex];
+}
+
+void CModelList::NavigateTo(int index)
+{
+    if (index < 0 || index >= GetModelNum())
+        return;
+    m_currentIndex = index;
+    m_currentModel = m_models[index];
 }
 
 void CModelList::RemoveLastModel()

@@ -33,6 +33,9 @@ public:
 
     void NavigateForward();
     void NavigateBackward();
+    // Makes the model at `index` current (a model list's row clicked); an
+    // index outside the list changes nothing.
+    void NavigateTo(int index);
     // Deletes the last model (the temporary one a command loaded).
     void RemoveLastModel();
     // Deletes every model; no current model is left.

@@ -3,6 +3,7 @@
 #include "geometry/TriMesh.h"
 #include "io/PathUtil.h"
 #include "overseg/OverSeg.h"
+#include "workbench/CommandProgress.h"
 
 #include <cstdio>
 
@@ -83,18 +84,26 @@ SegCommandResult cmdOverSegCompute(Workbench& wb, const OverSegOptions& options)
     const int n = options.numPatches > 0 ? options.numPatches : OverSegOptions().numPatches;
     const int boundary = BoundaryOptionCode(options.boundaryOption);
 
+    // The labels reach a mesh only once its over-segmentation is complete,
+    // so a cancel leaves the mesh it stopped at as it was.
     if (options.all) {
         if (!SegSupport::AnyMeshOrSayWhy(wb, result))
             return result;
-        for (int i = 0; i < list.GetModelNum(); ++i) {
+        const int count = list.GetModelNum();
+        for (int i = 0; i < count; ++i) {
             Tri::CTriMesh* mesh = SegSupport::ValidTriMesh(list.GetModel(i));
             if (!mesh)
                 continue;
             SegSupport::Print("  - current model title = " + mesh->m_fileName + "\n");
-            overSegmentOne(wb, *mesh, n, boundary, options.patchRefinement, result);
+            if (!CommandProgress::RunModelStep("OverSeg", i + 1, count, mesh->m_fileName, result, [&] {
+                    overSegmentOne(wb, *mesh, n, boundary, options.patchRefinement, result);
+                }))
+                break;
         }
     } else if (Tri::CTriMesh* mesh = SegSupport::CurrentMeshOrSayWhy(wb, result)) {
-        overSegmentOne(wb, *mesh, n, boundary, options.patchRefinement, result);
+        CommandProgress::RunModelStep("OverSeg", 1, 1, mesh->m_fileName, result, [&] {
+            overSegmentOne(wb, *mesh, n, boundary, options.patchRefinement, result);
+        });
     }
     return result;
 }

@@ -17,6 +17,13 @@ using FeatureSupport::PrintTitle;
 
 namespace {
 
+// What a user does about a model without patches, for the command's note.
+std::string noPatchesNote(const Tri::CTriMesh& mesh)
+{
+    return mesh.m_fileName + " has no patch information (load its patches with Load Patch, or the model with "
+                             "\"Load model from: Patch\")";
+}
+
 using MatrixOperation = int (CCoSeg::*)(Tri::CTriMesh*, std::vector<float>&, std::vector<std::vector<float>>&,
                                         int);
 
@@ -80,7 +87,8 @@ void calcPtchHistogram(Workbench& wb, const HistogramFeature& feature, int k, Se
         if (!(wb.m_coSeg.get()->*feature.operation)(mesh, values, matrix, k)) {
             if (mesh->m_nPatches == 0 && !feature.reportsMissingPatches)
                 SegSupport::Print("  $$ ERROR: " + mesh->m_fileName + " has no patch information!\n");
-            result.fail(mesh->m_fileName + ": no " + feature.infix + " histogram from " + input);
+            result.fail(mesh->m_nPatches == 0 ? noPatchesNote(*mesh)
+                                              : mesh->m_fileName + ": no " + feature.infix + " histogram from " + input);
             continue;
         }
         const std::string output =
@@ -107,7 +115,7 @@ void calcPtchLPS(Workbench& wb, SegCommandResult& result)
         PrintTitle(*mesh);
         std::vector<std::vector<float>> matrix;
         if (!wb.m_coSeg->calcFeatureMatrix_LPS(mesh, matrix)) {
-            result.fail(mesh->m_fileName + ": no LPS rows");
+            result.fail(mesh->m_nPatches == 0 ? noPatchesNote(*mesh) : mesh->m_fileName + ": no LPS rows");
             continue;
         }
         const std::string output =
@@ -131,7 +139,7 @@ std::vector<Tri::CTriMesh*> meshesWithPatches(Workbench& wb, SegCommandResult& r
             continue;
         }
         SegSupport::Print("  - " + mesh->m_fileName + " has no patch information; skipped\n");
-        result.fail(mesh->m_fileName + " has no patch information");
+        result.fail(noPatchesNote(*mesh));
     }
     return meshes;
 }

@@ -2,6 +2,7 @@
 
 #include "coseg/BoundaryRefiner.h"
 #include "geometry/TriMesh.h"
+#include "workbench/CommandProgress.h"
 
 #include <exception>
 #include <new>
@@ -30,6 +31,8 @@ Outcome refineOne(Tri::CTriMesh& mesh, SegCommandResult& result)
         SegSupport::Print("  $$ ERROR: no geodesic distances on " + mesh.m_fileName +
                           "; its labels are unchanged!\n");
         result.fail("no geodesic distances on " + mesh.m_fileName);
+    } catch (const Progress::Cancelled&) {
+        throw;  // the command's step reports it
     } catch (const std::bad_alloc&) {
         SegSupport::Print("\n  $$ ERROR: Not enough memory! " + mesh.m_fileName + " keeps its labels.\n");
         result.fail("not enough memory to refine " + mesh.m_fileName);
@@ -52,10 +55,16 @@ SegCommandResult cmdRefineBoundary(Workbench& wb)
         return result;
     }
     int refined = 0;
-    for (int i = 0; i < list.GetModelNum(); ++i) {
+    const int count = list.GetModelNum();
+    for (int i = 0; i < count; ++i) {
         Tri::CTriMesh* mesh = SegSupport::ValidTriMesh(list.GetModel(i));
-        if (mesh && refineOne(*mesh, result) == Outcome::Refined)
-            ++refined;
+        if (!mesh)
+            continue;
+        if (!CommandProgress::RunModelStep("RefineBoundary", i + 1, count, mesh->m_fileName, result, [&] {
+                if (refineOne(*mesh, result) == Outcome::Refined)
+                    ++refined;
+            }))
+            return result;
     }
     if (refined == 0) {
         SegSupport::Print("  $$ ERROR: no labelled triangle mesh to refine!\n");

@@ -5,6 +5,7 @@
 #include "coseg/ResultMapper.h"
 #include "geometry/TriMesh.h"
 #include "io/AtomicFile.h"
+#include "workbench/CommandProgress.h"
 #include "workbench/OutputGuard.h"
 
 #include <new>
@@ -97,18 +98,28 @@ MessageCommandResult cmdOversegMap(Workbench& wb, const ResultMapOptions& option
             continue;
         }
         // Only the original just loaded receives labels: after a failed load
-        // the current model is another one.
-        if (!SegSupport::LoadModel(wb, originalPath, format, result))
-            continue;
-        hooks.paint();
-        Tri::CTriMesh* original = SegSupport::ValidTriMesh(list.GetCurrentModel());
-        if (!original) {
-            Print("  $$ ERROR: " + originalPath + " is not a valid triangle mesh; not mapped!\n");
-            result.fail(originalPath + " is not a valid triangle mesh");
-            continue;
+        // the current model is another one. A cancel unloads the original
+        // again, so the list is as it was for the model it stopped at.
+        const int before = list.GetModelNum();
+        const bool carriedOn = CommandProgress::RunModelStep("Map", i + 1, count, source->m_fileName, result, [&] {
+            if (!SegSupport::LoadModel(wb, originalPath, format, result))
+                return;
+            hooks.paint();
+            Tri::CTriMesh* original = SegSupport::ValidTriMesh(list.GetCurrentModel());
+            if (!original) {
+                Print("  $$ ERROR: " + originalPath + " is not a valid triangle mesh; not mapped!\n");
+                result.fail(originalPath + " is not a valid triangle mesh");
+                return;
+            }
+            if (mapOne(wb, *source, *original, segPath, options, result))
+                ++mapped;
+        });
+        if (!carriedOn) {
+            if (list.GetModelNum() > before)
+                list.RemoveLastModel();
+            hooks.paint();
+            return result;
         }
-        if (mapOne(wb, *source, *original, segPath, options, result))
-            ++mapped;
     }
     hooks.paint();
     if (!errors.empty()) {

@@ -6,6 +6,7 @@
 #include "coseg/CoSeg.h"
 #include "geometry/TriMesh.h"
 #include "io/PathUtil.h"
+#include "workbench/CommandProgress.h"
 #include "workbench/FeatureCommandSupport.h"
 #include "workbench/OutputGuard.h"
 
@@ -70,19 +71,25 @@ void calcStdAGD(Workbench& wb, SegCommandResult& result)
     if (!wb.m_modelList.HasCurrentModel())
         return;
     SegSupport::Print(" # coseg: Calculate standard AGD(without normalized)...\n");
-    for (Tri::CTriMesh* mesh : FeatureSupport::ValidMeshes(wb)) {
+    const std::vector<Tri::CTriMesh*> meshes = FeatureSupport::ValidMeshes(wb);
+    for (std::size_t i = 0; i < meshes.size(); ++i) {
+        Tri::CTriMesh* mesh = meshes[i];
         PrintTitle(*mesh);
         const std::string path = agdPath(*mesh), enginePath = engineAgdPath(*mesh);
         if (refused(wb, *mesh, {enginePath, path}, result))
             continue;
-        std::vector<float> agd;
-        if (!wb.m_coSeg->calcFeatureAGD(mesh, agd)) {
-            result.fail(mesh->m_fileName + ": no AGD calculated");
-            continue;
-        }
-        // calcFeatureAGD has written this very file already when the names agree.
-        if (!SegSupport::SameFile(path, enginePath))
-            saveValues(agd, path, result);
+        if (!CommandProgress::RunModelStep("AGD", static_cast<int>(i + 1), static_cast<int>(meshes.size()),
+                                           mesh->m_fileName, result, [&] {
+            std::vector<float> agd;
+            if (!wb.m_coSeg->calcFeatureAGD(mesh, agd)) {
+                result.fail(mesh->m_fileName + ": no AGD calculated");
+                return;
+            }
+            // calcFeatureAGD has written this very file already when the names agree.
+            if (!SegSupport::SameFile(path, enginePath))
+                saveValues(agd, path, result);
+        }))
+            return;
     }
 }
 
@@ -91,17 +98,23 @@ void calcStdSC(Workbench& wb, SegCommandResult& result)
     if (!wb.m_modelList.HasCurrentModel())
         return;
     std::printf(" # coseg: Calculate standard SC(%d, %d)\n", kRadialBins, kAngularBins);
-    for (Tri::CTriMesh* mesh : FeatureSupport::ValidMeshes(wb)) {
+    const std::vector<Tri::CTriMesh*> meshes = FeatureSupport::ValidMeshes(wb);
+    for (std::size_t i = 0; i < meshes.size(); ++i) {
+        Tri::CTriMesh* mesh = meshes[i];
         PrintTitle(*mesh);
         const std::string path = shapeContextPath(*mesh);
         if (refused(wb, *mesh, {path}, result))
             continue;
-        std::vector<std::vector<float>> sc;
-        if (!wb.m_coSeg->calcFeatureMatrix_StdSC(mesh, sc, kRadialBins, kAngularBins)) {
-            result.fail(mesh->m_fileName + ": no shape context calculated");
-            continue;
-        }
-        saveMatrix(sc, path, result);
+        if (!CommandProgress::RunModelStep("SC", static_cast<int>(i + 1), static_cast<int>(meshes.size()),
+                                           mesh->m_fileName, result, [&] {
+            std::vector<std::vector<float>> sc;
+            if (!wb.m_coSeg->calcFeatureMatrix_StdSC(mesh, sc, kRadialBins, kAngularBins)) {
+                result.fail(mesh->m_fileName + ": no shape context calculated");
+                return;
+            }
+            saveMatrix(sc, path, result);
+        }))
+            return;
     }
 }
 
@@ -111,7 +124,9 @@ void calcStdAGDAndSC(Workbench& wb, SegCommandResult& result)
         return;
     std::printf(" # coseg: Calculate std. AGD(without normalized) and std. SC(%d, %d)\n", kRadialBins,
                 kAngularBins);
-    for (Tri::CTriMesh* mesh : FeatureSupport::ValidMeshes(wb)) {
+    const std::vector<Tri::CTriMesh*> meshes = FeatureSupport::ValidMeshes(wb);
+    for (std::size_t i = 0; i < meshes.size(); ++i) {
+        Tri::CTriMesh* mesh = meshes[i];
         const auto start = std::chrono::steady_clock::now();
         PrintTitle(*mesh);
         const std::string agdFile = agdPath(*mesh), scFile = shapeContextPath(*mesh);
@@ -121,16 +136,20 @@ void calcStdAGDAndSC(Workbench& wb, SegCommandResult& result)
         const bool writeSc = !refused(wb, *mesh, {scFile}, result);
         if (!writeAgd && !writeSc)
             continue;
-        std::vector<float> agd;
-        std::vector<std::vector<float>> sc;
-        if (wb.m_coSeg->calcFeatureAGDAndStdSC(mesh, agd, kRadialBins, kAngularBins, sc)) {
-            if (writeAgd)
-                saveValues(agd, agdFile, result);
-            if (writeSc)
-                saveMatrix(sc, scFile, result);
-        } else {
-            result.fail(mesh->m_fileName + ": no AGD and shape context calculated");
-        }
+        if (!CommandProgress::RunModelStep("AGD and SC", static_cast<int>(i + 1), static_cast<int>(meshes.size()),
+                                           mesh->m_fileName, result, [&] {
+            std::vector<float> agd;
+            std::vector<std::vector<float>> sc;
+            if (wb.m_coSeg->calcFeatureAGDAndStdSC(mesh, agd, kRadialBins, kAngularBins, sc)) {
+                if (writeAgd)
+                    saveValues(agd, agdFile, result);
+                if (writeSc)
+                    saveMatrix(sc, scFile, result);
+            } else {
+                result.fail(mesh->m_fileName + ": no AGD and shape context calculated");
+            }
+        }))
+            return;
         std::printf("  - Time = %ld\n", static_cast<long>(std::chrono::duration_cast<std::chrono::seconds>(
                                              std::chrono::steady_clock::now() - start)
                                              .count()));
@@ -155,9 +174,10 @@ SegCommandResult cmdCalcStdFeature(Workbench& wb, const CalcStdFeatureOptions& o
             calcStdSC(wb, result);
         else if (options.agd && options.sc)
             calcStdAGDAndSC(wb, result);
-        if (options.cg)
+        // A cancelled feature ends the whole command.
+        if (options.cg && !result.cancelled)
             calcStdCG(wb, result);
-        if (options.ur)
+        if (options.ur && !result.cancelled)
             calcStdUR(wb, UpRightAxisIndex(options.urAxis), result);
     }
     SegSupport::Print(" # calculation is finished!\n\n");

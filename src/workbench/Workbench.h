@@ -59,9 +59,12 @@ private:
 // What a command reports to its front end. `ok` is false when any step
 // reported an error (a model that did not load, a file that could not be read
 // or written); `note` then says what, for front ends that show it (the console
-// text of the command itself has already been printed).
+// text of the command itself has already been printed). `cancelled` is set
+// when the user stopped the command (see workbench/CommandProgress.h); that
+// is not an error, `note` then says where it stopped.
 struct CommandResult {
     bool ok = true;
+    bool cancelled = false;
     std::string note;
 
     void fail(const std::string& why)

@@ -1,12 +1,16 @@
 // The plexo program itself: started with file names, it opens them as
 // File > Open Tri-Mesh would once its window is up; unsupported names stop
-// the loading as they do in the dialog. The program runs under the same
-// display as the test and is terminated by the test.
+// the loading as they do in the dialog; --help and --version print without a
+// window and an unknown option ends it with status 2. The program runs
+// under the same display as the test (with the test's settings folder) and
+// is terminated by the test.
+#include "app/CommandLine.h"
 #include "gui/support/GuiTestSupport.h"
 
 #include <QCoreApplication>
 #include <QFileInfo>
 #include <QProcess>
+#include <QProcessEnvironment>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
@@ -64,6 +68,54 @@ private slots:
         const QString output = runUntil({a, b}, QStringLiteral("File name: \"b\""));
         QCOMPARE(output.count(QStringLiteral("Load TRIANGULAR MESH successfully!")), 2);
         QVERIFY(output.indexOf(QStringLiteral("\"a\"")) < output.indexOf(QStringLiteral("\"b\"")));
+    }
+
+    // Options end the program before any window: a display is not needed.
+    void helpVersionAndUnknownOptions()
+    {
+        struct Case {
+            QStringList args;
+            int status;
+            const char* out;  // start of standard output
+            const char* err;  // part of standard error
+        };
+        const Case cases[] = {
+            {{"--version"}, 0, "plexo 1.0\n", ""},
+            {{"--help"}, 0, "Usage: plexo [--help | --version] [--] [FILE]...", ""},
+            {{"-h", "a.off"}, 0, "Usage: plexo", ""},
+            {{"--bogus"}, 2, "", "plexo: unknown option '--bogus'"},
+            {{"a.off", "-x"}, 2, "", "unknown option '-x'"},
+        };
+        for (const Case& c : cases) {
+            QProcess process;
+            QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+            env.remove(QStringLiteral("DISPLAY"));
+            env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+            process.setProcessEnvironment(env);
+            process.start(m_program, c.args);
+            QVERIFY(process.waitForFinished(20000));
+            const QString out = QString::fromLocal8Bit(process.readAllStandardOutput());
+            const QString err = QString::fromLocal8Bit(process.readAllStandardError());
+            QCOMPARE(process.exitStatus(), QProcess::NormalExit);
+            QVERIFY2(process.exitCode() == c.status, qPrintable(c.args.join(' ') + ": " + err));
+            QVERIFY2(!*c.out || out.startsWith(QLatin1String(c.out)), qPrintable(c.args.join(QLatin1Char(' ')) + ": " + out + err));
+            QVERIFY2(err.contains(QLatin1String(c.err)), qPrintable(err));
+            if (c.status == 0)
+                QVERIFY(err.isEmpty());
+        }
+    }
+
+    void parsingKeepsFilesAndQtOptions()
+    {
+        const CommandLine files = ParseCommandLine({"a.off", "-platform", "offscreen", "-style=fusion", "--",
+                                                    "-b.off"});
+        QVERIFY(files.action == CommandLine::Action::Run);
+        QCOMPARE(files.files, (std::vector<std::string>{"a.off", "-b.off"}));
+        QVERIFY(ParseCommandLine({"--version", "--bogus"}).action == CommandLine::Action::Version);
+        QVERIFY(ParseCommandLine({"-"}).action == CommandLine::Action::Run);
+        const CommandLine bad = ParseCommandLine({"--verbose"});
+        QVERIFY(bad.action == CommandLine::Action::Error);
+        QCOMPARE(QString::fromStdString(bad.error), QStringLiteral("unknown option '--verbose'"));
     }
 
     void unsupportedNameStopsTheRest()

@@ -118,9 +118,11 @@ private slots:
         QStringList fileEntries;
         for (QAction* a : menu("menuFile")->actions())
             fileEntries << (a->isSeparator() ? QStringLiteral("-") : a->objectName());
-        QCOMPARE(fileEntries, QStringList({"act_file_open_trimesh", "act_file_save_model", "-",
-                                           "act_file_open_ptcloud", "-", "act_file_clear_all_models", "-",
-                                           "act_file_exit"}));
+        // The form's entries in their order, with Open Recent and Save View
+        // As beside them.
+        QCOMPARE(fileEntries, QStringList({"act_file_open_trimesh", "act_file_open_recent", "act_file_save_model",
+                                           "act_file_save_view", "-", "act_file_open_ptcloud", "-",
+                                           "act_file_clear_all_models", "-", "act_file_exit"}));
         QCOMPARE(menu("menuSelect_Opion")->title(), QStringLiteral("Select Opions"));
         QCOMPARE(menu("menuEdit")->actions().at(2), menu("menuSelect_Opion")->menuAction());
 

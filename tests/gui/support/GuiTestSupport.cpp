@@ -8,6 +8,8 @@
 #include <QDir>
 #include <QFile>
 #include <QPointer>
+#include <QSettings>
+#include <QTemporaryDir>
 #include <QTemporaryFile>
 #include <QTest>
 #include <QTimer>
@@ -17,6 +19,33 @@
 #include <unistd.h>
 
 namespace guitest {
+
+namespace {
+
+// Every GUI test process keeps the workbench's settings in a folder of its
+// own, made when the application object is: no test reads or writes the
+// user's settings, and the programs a test starts inherit the folder.
+void useTemporarySettings()
+{
+    static QTemporaryDir folder(QDir::tempPath() + QStringLiteral("/plexo-settings-XXXXXX"));
+    QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, folder.path());
+    QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, folder.path());
+    qputenv("XDG_CONFIG_HOME", QFile::encodeName(folder.path()));
+}
+
+}  // namespace
+
+Q_COREAPP_STARTUP_FUNCTION(useTemporarySettings)
+
+QString settingsFolder()
+{
+    return QString::fromLocal8Bit(qgetenv("XDG_CONFIG_HOME"));
+}
+
+void clearSettings()
+{
+    QSettings(QStringLiteral("Plexo"), QStringLiteral("plexo")).clear();
+}
 
 QString writeTextFile(const QString& dir, const QString& fileName, const QByteArray& content)
 {
@@ -61,6 +90,7 @@ QString writePointGridOff(const QString& dir, const QString& fileName)
 
 std::unique_ptr<MainWindow> showMainWindow()
 {
+    clearSettings();  // every test starts from the program's defaults
     auto window = std::make_unique<MainWindow>();
     window->show();
     if (!QTest::qWaitForWindowExposed(window.get()))

@@ -27,8 +27,15 @@ QString writeCubeOff(const QString& dir, const QString& fileName);
 QString writePointGridOff(const QString& dir, const QString& fileName);
 QString writeTextFile(const QString& dir, const QString& fileName, const QByteArray& content);
 
-// A main window shown at its initial size and exposed on screen.
+// A main window shown at its initial size and exposed on screen, made with
+// no remembered settings (clearSettings()).
 std::unique_ptr<MainWindow> showMainWindow();
+
+// The workbench's settings live in a temporary folder of the test process
+// (set up when the application object is made); clearSettings() forgets
+// everything remembered there.
+QString settingsFolder();
+void clearSettings();
 
 // Runs `answer` on the first modal dialog that opens from now on (polled
 // from the event loop the dialog runs). `answer` gets the dialog widget; a
