@@ -66,8 +66,9 @@ inline std::vector<std::vector<float>> shapeContext(const GeoFeatures::DistanceM
         CCoSeg::normalizeMinMax(g);
         for (std::size_t n = 0; n < g.size(); ++n) {
             const int r = g[n] == 1.0f ? radial - 1 : static_cast<int>(std::floor(g[n] * radial));
+            // theta * A in single precision, divided by the double constant.
             const int t = theta[n] == 3.1415926f ? angular - 1
-                                                 : static_cast<int>(std::floor(theta[n] * angular / 3.1415926f));
+                                                 : static_cast<int>(std::floor(theta[n] * angular / 3.1415926));
             h[r][t] += 1.0f;
         }
         for (int r = 0; r < radial; ++r)

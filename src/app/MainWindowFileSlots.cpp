@@ -123,8 +123,7 @@ void MainWindow::saveModelTo(const QString& fileName)
 
 void MainWindow::file_clear_all_models()
 {
-    if (!m_workbench->m_modelList.HasCurrentModel())
-        return;
+    // Also without a model: feature-alignment data sets load without one.
     runCommand(tr("Clear All Models"), [&] { return cmdClearAllModels(*m_workbench); });
     // Title and check marks stay as they were.
     setModelControlsEnabled(false);

@@ -61,33 +61,19 @@ bool CBoundaryRefiner::run()
     if (!refineAllPairs())
         return false;
     for (int t = 0; t < m_mesh->m_nTriangles; ++t)
-        if (vnRegion[t] >= 0)
-            m_mesh->m_pTriangles[t].m_label = vnRegionLabel[vnRegion[t]];
+        m_mesh->m_pTriangles[t].m_label = vnRegionLabel[vnRegion[t]];
     return true;
 }
 
 void CBoundaryRefiner::buildRegions()
 {
-    // Connected pieces of equal label, unlabelled pieces included, in the
-    // order of their lowest triangle; the unlabelled ones are then dropped
-    // and the others renumbered in the same order.
+    // Connected pieces of equal label in the order of their lowest triangle;
+    // -1 is a label like any other, so its pieces are regions too.
     int pieces = 0;
-    const std::vector<int> piece = CCoSeg::connectedRegionLabels(*m_mesh, &pieces);
-    std::vector<int> regionOfPiece(static_cast<size_t>(pieces), -2);
-    vnRegionLabel.clear();
-    for (int t = 0; t < m_mesh->m_nTriangles; ++t) {
-        int& r = regionOfPiece[piece[t]];
-        if (r == -2) {
-            const int label = m_mesh->m_pTriangles[t].m_label;
-            if (label < 0) {
-                r = -1;
-            } else {
-                r = static_cast<int>(vnRegionLabel.size());
-                vnRegionLabel.push_back(label);
-            }
-        }
-        vnRegion[t] = r;
-    }
+    vnRegion = CCoSeg::connectedRegionLabels(*m_mesh, &pieces);
+    vnRegionLabel.assign(static_cast<size_t>(pieces), 0);
+    for (int t = m_mesh->m_nTriangles - 1; t >= 0; --t)
+        vnRegionLabel[vnRegion[t]] = m_mesh->m_pTriangles[t].m_label;
 }
 
 std::vector<std::pair<int, int>> CBoundaryRefiner::neighbourPairs() const

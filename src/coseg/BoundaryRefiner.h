@@ -5,9 +5,9 @@
 // given to one side or the other by a minimum cut whose edge costs are low
 // across creases.
 //
-// In:  a valid Tri::CTriMesh with labels in the triangles' m_label.
-//      Triangles labelled -1 (unlabelled) belong to no region: they are never
-//      moved and never absorb labelled triangles.
+// In:  a valid Tri::CTriMesh with labels in the triangles' m_label. -1 is a
+//      label like any other: its connected pieces are regions with centres
+//      whose borders move like the others.
 // Out: run() rewrites m_label once at the end; the set of labels stays the
 //      same. Progress goes to standard output (region numbers, one block per
 //      pair). m_nPatches and the display switches are not touched.
@@ -58,7 +58,7 @@ public:
     bool run();
 
     // Connected regions of equal label across edges, numbered in the order of
-    // their lowest triangle; vnRegion[t] = region of t (-1 for unlabelled t).
+    // their lowest triangle; vnRegion[t] = region of t.
     void buildRegions();
     // Neighbouring regions (s, d), s < d, ascending; needs buildRegions.
     std::vector<std::pair<int, int>> neighbourPairs() const;
@@ -77,7 +77,7 @@ public:
     void setPairGraphObserver(std::function<void(const PairGraph&)> observer) { m_observer = std::move(observer); }
     const StageTimes& stageTimes() const { return m_times; }
 
-    std::vector<int> vnRegion;       // one per triangle: its region (-1 = none)
+    std::vector<int> vnRegion;       // one per triangle: its region
     std::vector<int> vnRegionLabel;  // one per region: its label
 
 private:

@@ -27,11 +27,16 @@ public:
     // A file of another length, with a negative index or one beyond
     // LabelFile::LargestAllowedLabel changes nothing; the console says why.
     bool loadOverSeg(Tri::CTriMesh* mesh, const std::string& path);
+    // Writes the labels as a patch file, only when it can be loaded again:
+    // the model has patches (m_nPatches > 0) and every label is a patch index
+    // loadOverSeg takes. Otherwise nothing is written; the console says why.
     bool saveOverSeg(Tri::CTriMesh* mesh, const std::string& path);
     // Patch segmentation file: one segment label per patch. Each triangle's
     // patch label l becomes value l. A file whose length is not m_nPatches,
-    // or labels outside 0..m_nPatches-1, change nothing; the console says
-    // why. Returns whether the labels were replaced.
+    // triangle labels outside 0..m_nPatches-1, or a segment label that is
+    // negative or beyond LabelFile::LargestAllowedLabel (Save could not
+    // write it as a patch file) change nothing; the console says why.
+    // Returns whether the labels were replaced.
     bool loadPatchSeg(Tri::CTriMesh* mesh, const std::string& path);
     // Triangle segmentation file: one number per triangle, truncated toward
     // zero. A file of another length changes nothing; the console says why.
@@ -94,6 +99,11 @@ public:
     // what was read before.
     static bool loadFeatureValues(const std::string& path, std::vector<float>& values,
                                   std::size_t maxValues = kMaxFeatureValues);
+    // The same for a file that belongs to a model of expectedValues values
+    // (one per triangle or vertex): every number is read, however many the
+    // file holds, as long as it is no larger than such a file can validly be
+    // (the caller compares the count and says so).
+    static bool loadAllFeatureValues(const std::string& path, std::vector<float>& values, std::size_t expectedValues);
     // One "%f\n" line per value. False (and a message) when it cannot be written.
     static bool saveFeatureValues(const std::vector<float>& values, const std::string& path);
     // Prints "  * Save Feature Matrix ... ", writes every value of every row

@@ -9,6 +9,7 @@
 
 #include "coseg/CoSeg.h"
 
+#include "base/Console.h"
 #include "coseg/LabelFileIO.h"
 #include "io/AtomicFile.h"
 #include "io/ValueFile.h"
@@ -55,13 +56,10 @@ float unitPosition(float v, const Range& r)
     return static_cast<float>((static_cast<double>(v) - r.min) / (static_cast<double>(r.max) - r.min));
 }
 
-}  // namespace
-
-bool CCoSeg::loadFeatureValues(const std::string& path, std::vector<float>& values, std::size_t maxValues)
+// The console lines after "  * Load features ... " for a read that ended
+// with `status`; true when the file was read to its end.
+bool reportValueRead(const std::string& path, IO::ValueFileStatus status, std::size_t maxValues)
 {
-    std::printf("  * Load features ... ");
-    std::fflush(stdout);
-    const IO::ValueFileStatus status = IO::ReadFloatValues(path, values, maxValues);
     switch (status) {
     case IO::ValueFileStatus::Complete:
     case IO::ValueFileStatus::TooMany:  // the caller's count check says so
@@ -78,6 +76,21 @@ bool CCoSeg::loadFeatureValues(const std::string& path, std::vector<float>& valu
     }
     std::fflush(stdout);
     return false;
+}
+
+}  // namespace
+
+bool CCoSeg::loadFeatureValues(const std::string& path, std::vector<float>& values, std::size_t maxValues)
+{
+    std::printf("  * Load features ... ");
+    std::fflush(stdout);
+    return reportValueRead(path, IO::ReadFloatValues(path, values, maxValues), maxValues);
+}
+
+bool CCoSeg::loadAllFeatureValues(const std::string& path, std::vector<float>& values, std::size_t expectedValues)
+{
+    Console::Say("  * Load features ... ");
+    return reportValueRead(path, IO::ReadAllFloatValues(path, values, expectedValues), expectedValues);
 }
 
 bool CCoSeg::saveFeatureValues(const std::vector<float>& values, const std::string& path)

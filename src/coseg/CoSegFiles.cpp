@@ -3,6 +3,7 @@
 
 #include "coseg/CoSeg.h"
 
+#include "base/Console.h"
 #include "coseg/LabelFileIO.h"
 #include "geometry/TriMesh.h"
 
@@ -35,6 +36,22 @@ bool writeLabelsAfterHeading(const Tri::CTriMesh& mesh, const std::string& path)
     }
     say("finished!\n");
     return true;
+}
+
+// The first value of `read` that no triangle may carry as a patch index or
+// segment label (`what`): a negative one, or one beyond the largest the
+// model allows (tables are sized by it). "" when every value may.
+std::string firstUnusableLabel(const LabelFile::Values& read, int allowed, const std::string& what)
+{
+    for (std::size_t i = 0; i < read.values.size(); ++i) {
+        const int v = read.values[i];
+        const std::string where = "line " + std::to_string(read.lines[i]) + ": " + std::to_string(v);
+        if (v < 0)
+            return where + " is not a " + what;
+        if (v > allowed)
+            return where + " is beyond the largest " + what + " allowed (" + std::to_string(allowed) + ")";
+    }
+    return std::string();
 }
 
 }  // namespace
@@ -75,22 +92,14 @@ bool CCoSeg::loadOverSeg(Tri::CTriMesh* mesh, const std::string& path)
     // empty), but not a negative one, and not one so large that the tables
     // sized by the patch count would be huge.
     std::string problem = LabelFile::CountProblem(read, F, "triangles");
-    int largest = 0;
-    const int allowed = LabelFile::LargestAllowedLabel(F);
-    for (std::size_t i = 0; problem.empty() && i < read.values.size(); ++i) {
-        const int v = read.values[i];
-        const std::string where = "line " + std::to_string(read.lines[i]) + ": " + std::to_string(v);
-        if (v < 0)
-            problem = where + " is not a patch index";
-        else if (v > allowed)
-            problem = where + " is beyond the largest patch index allowed (" + std::to_string(allowed) + ")";
-        largest = std::max(largest, v);
-    }
+    if (problem.empty())
+        problem = firstUnusableLabel(read, LabelFile::LargestAllowedLabel(F), "patch index");
     if (!problem.empty()) {
         say("\n $ ERROR: Load Over-segmentation result FAIL! (Check file)\n");
         LabelFile::PrintFileProblem(path, problem);
         return false;
     }
+    const int largest = read.values.empty() ? 0 : *std::max_element(read.values.begin(), read.values.end());
     for (int i = 0; i < F; ++i)
         mesh->m_pTriangles[i].m_label = read.values[i];
     mesh->m_nPatches = largest + 1;
@@ -103,6 +112,20 @@ bool CCoSeg::loadOverSeg(Tri::CTriMesh* mesh, const std::string& path)
 bool CCoSeg::saveOverSeg(Tri::CTriMesh* mesh, const std::string& path)
 {
     say("  * Save Over-seg ... ");
+    // A patch file holds what loadOverSeg takes back: patches that exist.
+    if (mesh->m_nPatches <= 0) {
+        Console::SayF("\n  $$ ERROR: %s has no patches; %s not written!\n", mesh->m_fileName.c_str(), path.c_str());
+        return false;
+    }
+    const int allowed = LabelFile::LargestAllowedLabel(mesh->m_nTriangles);
+    for (int i = 0; i < mesh->m_nTriangles; ++i) {
+        const int l = mesh->m_pTriangles[i].m_label;
+        if (l < 0 || l > allowed) {
+            Console::SayF("\n  $$ ERROR: triangle %d carries label %d, which is not a patch index; %s not written!\n",
+                          i, l, path.c_str());
+            return false;
+        }
+    }
     return writeLabelsAfterHeading(*mesh, path);
 }
 
@@ -121,7 +144,11 @@ bool CCoSeg::loadPatchSeg(Tri::CTriMesh* mesh, const std::string& path)
         LabelFile::PrintFileProblem(path, "the model has no patches; load its over-segmentation first");
         return false;
     }
-    const std::string problem = LabelFile::CountProblem(read, mesh->m_nPatches, "patches");
+    // Segment labels become triangle labels, which Save writes as a patch
+    // file: only what Load Patch takes back is taken.
+    std::string problem = LabelFile::CountProblem(read, mesh->m_nPatches, "patches");
+    if (problem.empty())
+        problem = firstUnusableLabel(read, LabelFile::LargestAllowedLabel(mesh->m_nTriangles), "segment label");
     if (!problem.empty()) {
         say("\n");
         LabelFile::PrintFileProblem(path, problem);

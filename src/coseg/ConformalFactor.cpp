@@ -13,8 +13,10 @@
 
 namespace {
 
-// 2 pi and the length floor as single-precision values, widened.
-const double kTwoPi = static_cast<double>(6.2831853f);
+// 2 pi and the length floor as single-precision values, widened. 2 pi is
+// twice the single-precision 3.1415926 (6.283185005187988), one step below
+// the float nearest to 2 pi (6.2831854820251465).
+const double kTwoPi = static_cast<double>(2.0f * 3.1415926f);
 const double kLengthFloor = static_cast<double>(1e-6f);
 
 double clampedCosine(const Vector3& u, const Vector3& v)

@@ -9,8 +9,12 @@
 #include "numerics/KdTree.h"
 
 #include <algorithm>
+#include <charconv>
+#include <climits>
 #include <cmath>
 #include <cstdio>
+#include <string_view>
+#include <system_error>
 
 namespace {
 
@@ -19,6 +23,29 @@ bool refuse(const std::string& path, const std::string& why)
     std::printf("  $$ ERROR: Fail to load sample points %s: %s!\n", path.c_str(), why.c_str());
     std::fflush(stdout);
     return false;
+}
+
+// The point count: a whole, non-negative number that fills its word (a
+// count "2.5" would otherwise shift every coordinate by one number). Returns
+// null, or what is wrong with it.
+const char* readCount(std::string_view word, int& count)
+{
+    const char* begin = word.data() + (!word.empty() && word[0] == '+' ? 1 : 0);
+    const char* end = word.data() + word.size();
+    long long value = 0;
+    const auto [stop, ec] = std::from_chars(begin, end, value);
+    if (word.empty() || stop == begin || (ec == std::errc() && stop != end)) {
+        float number = 0.0f;
+        IO::TextScanner asFloat(word);
+        const bool isNumber = asFloat.Float(number) && asFloat.AtEnd();
+        return isNumber ? "is not a whole number" : "is not a number";
+    }
+    if (value < 0 || (ec != std::errc() && word[0] == '-'))
+        return "is negative";
+    if (ec != std::errc() || value > INT_MAX)
+        return "is out of range";
+    count = static_cast<int>(value);
+    return nullptr;
 }
 
 }  // namespace
@@ -34,10 +61,8 @@ bool CCvtExporter::loadSamplePoints(const std::string& path)
         return refuse(path, "cannot read the file (" + why + ")");
     IO::TextScanner scanner(text);
     int count = 0;
-    if (!scanner.Int(count))
-        return refuse(path, "the point count is not a number");
-    if (count < 0)
-        return refuse(path, "the point count is negative");
+    if (const char* problem = readCount(scanner.Word(), count))
+        return refuse(path, std::string("the point count ") + problem);
     // Never more points than the text could hold (six characters a point at
     // least), so a wrong count cannot reserve unbounded memory.
     std::vector<Vector3> points;

@@ -19,7 +19,11 @@ namespace GeoFeatures {
 
 namespace {
 
-constexpr float kPi = 3.1415926f;  // the angle range's end as the descriptor defines it
+// The angle range's end as the descriptor defines it: angles are limited to
+// it in single precision, and the bin divides by it in double precision
+// (theta * A is a float product, widened before the division).
+constexpr float kPi = 3.1415926f;
+constexpr double kPiDouble = 3.1415926;
 constexpr std::size_t kRowBlock = 256;
 constexpr std::size_t kColumnBlock = 512;
 // Triangles whose corner columns are gathered together: one sweep over the
@@ -89,7 +93,7 @@ int AngleBin(float theta, int angular)
 {
     if (theta == kPi)
         return angular - 1;
-    const int t = static_cast<int>(theta * static_cast<float>(angular) / kPi);
+    const int t = static_cast<int>(static_cast<double>(theta * static_cast<float>(angular)) / kPiDouble);
     // Rounding just below pi can still reach `angular`.
     return std::min(angular - 1, std::max(0, t));
 }
@@ -114,7 +118,7 @@ Boundaries angleBoundaries(int angular)
 {
     Boundaries b;
     for (int t = angular - 1; t >= 1; --t) {
-        const double bound = std::cos(static_cast<double>(t) * kPi / angular);
+        const double bound = std::cos(static_cast<double>(t) * kPiDouble / angular);
         b.low.push_back(bound - kAngleBand);
         b.high.push_back(bound + kAngleBand);
     }

@@ -51,7 +51,9 @@ bool ShapeContextRows(const DistanceMatrix& distances, const Corners& corners, c
                       int radial, int angular, std::vector<std::vector<float>>& rows, unsigned threads = 0);
 
 // The angle bin of a normal pair's angle (radians, already limited to
-// [0, 3.1415926]) and the bin count.
+// [0, 3.1415926]) and the bin count: A - 1 at the limit, else
+// floor(theta * A / 3.1415926) with theta * A a float product divided in
+// double precision (a pair on a bin edge stays in the lower bin).
 int AngleBin(float theta, int angular);
 // The angle between two unit normals as the descriptor takes it: acos of the
 // single-precision dot product clamped to [-1, 1], limited to [0, 3.1415926].

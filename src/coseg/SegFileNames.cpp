@@ -137,7 +137,13 @@ std::string ModelNamesPath(const std::string& modelPath)
 bool FileExists(const std::string& path)
 {
     std::error_code ec;
-    return std::filesystem::is_regular_file(path, ec);
+    const std::filesystem::file_status status = std::filesystem::status(path, ec);
+    if (!ec)
+        return std::filesystem::is_regular_file(status);
+    // Something is there that cannot be looked at (a symbolic link loop, a
+    // folder the user may not enter): the load then says what, instead of
+    // a companion file being tried or "No such file or directory".
+    return ec != std::errc::no_such_file_or_directory && ec != std::errc::not_a_directory;
 }
 
 }  // namespace SegNames

@@ -53,7 +53,9 @@ std::string LearningLabelPath(const std::string& modelPath);
 // path has none).
 std::string ModelNamesPath(const std::string& modelPath);
 
-// True when `path` has a file existing on disk.
+// True when `path` names a regular file on disk, or something there that
+// cannot be looked at (a symbolic link loop, no permission): loading it then
+// says why. False when nothing is there or it is a folder.
 bool FileExists(const std::string& path);
 
 }  // namespace SegNames

@@ -2,6 +2,7 @@
 
 #include "io/PathUtil.h"
 
+#include <atomic>
 #include <cmath>
 #include <cstdio>
 
@@ -22,6 +23,12 @@ void CGeoModel::SelectFacesInCircle(int, int, int, int) {}
 void CGeoModel::SelectFacesInRect(int, int, int, int) {}
 void CGeoModel::ClearSelection(int) {}
 void CGeoModel::ClearAllSelections() {}
+CGeoModel::CGeoModel()
+{
+    static std::atomic<std::uint64_t> lastSerialNumber{0};
+    m_serialNumber = ++lastSerialNumber;
+}
+
 CGeoModel::~CGeoModel() = default;
 
 bool CGeoModel::GetDisplayFlag(int index) const

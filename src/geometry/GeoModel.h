@@ -7,6 +7,7 @@
 
 #include "base/Vector3.h"
 
+#include <cstdint>
 #include <string>
 
 // File format codes, chosen by the callers from the file suffix.
@@ -41,7 +42,7 @@ constexpr int kDisplayFlagCount = 10;
 
 class CGeoModel {
 public:
-    CGeoModel() = default;
+    CGeoModel();
     CGeoModel(const CGeoModel&) = delete;
     CGeoModel& operator=(const CGeoModel&) = delete;
 
@@ -73,6 +74,10 @@ public:
     bool GetDisplayFlag(int index) const;
     bool IsLightOn() const { return m_lightOn; }
     void SetLightOn(bool on) { m_lightOn = on; }
+    // A number no other model of this process has had or will have, so that
+    // records about a model (its remembered segmentation file) can be kept
+    // by it without a later model at the same address inheriting them.
+    std::uint64_t SerialNumber() const { return m_serialNumber; }
 
     // Paths are kept whole: later commands derive file names from them, so
     // they are never truncated.
@@ -87,6 +92,9 @@ public:
     Vector3 m_bboxMin;
     Vector3 m_center;  // box centre in the file's coordinates ("Original Center")
     float m_scale = -1.0f;
+
+private:
+    std::uint64_t m_serialNumber;
 
 protected:
     // Shared by the derived loaders. Sets m_filePath, m_fileName, m_fileFormat.

@@ -21,60 +21,62 @@ struct Corner {
     int v = 0, t = 0, n = 0;  // as written (1-based, or negative = relative)
 };
 
+// Reads the optional "/t" and "/n" fields after a corner's vertex number.
+// A field may be empty ("7//3", "7/2/", "7//"): it is then 0. Returns how
+// many slashes there were (0, 1 or 2) and whether the texture field was
+// empty.
+int ScanCornerFields(TextScanner& s, Corner& corner, bool& emptyTexture)
+{
+    emptyTexture = false;
+    if (!s.Literal('/'))
+        return 0;
+    emptyTexture = !s.IntAtCursor(corner.t);
+    if (!s.Literal('/'))
+        return 1;
+    s.IntAtCursor(corner.n);
+    return 2;
+}
+
 // Decides the form of a polygon from its first corner word and reads that
-// corner. False when the word does not begin with a vertex number.
+// corner: "v//n" (also "v//") vertex and normal, "v/t/n" (also "v/t/")
+// vertex, texture and normal, "v/t" vertex and texture, "v" vertex only.
+// False when the word does not begin with a vertex number.
 bool ParseFirstCorner(std::string_view word, FaceForm& form, Corner& corner)
 {
     corner = Corner();
     TextScanner s(word);
-    if (word.find("//") != std::string_view::npos) {
-        form = FaceForm::VertexNormal;
-        if (!s.Int(corner.v))
-            return false;
-        if (s.Literal('/') && s.Literal('/'))
-            s.Int(corner.n);
-        return true;
-    }
     if (!s.Int(corner.v))
         return false;
-    if (s.Literal('/') && s.Int(corner.t)) {
-        if (s.Literal('/') && s.Int(corner.n)) {
-            form = FaceForm::VertexTextureNormal;
-        } else {
-            corner.n = 0;
-            form = FaceForm::VertexTexture;
-        }
-        return true;
+    bool emptyTexture = false;
+    switch (ScanCornerFields(s, corner, emptyTexture)) {
+    case 0:
+        form = FaceForm::Vertex;
+        break;
+    case 1:
+        form = FaceForm::VertexTexture;
+        break;
+    default:
+        form = emptyTexture ? FaceForm::VertexNormal : FaceForm::VertexTextureNormal;
+        break;
     }
-    corner.t = 0;
-    form = FaceForm::Vertex;
     return true;
 }
 
-// Reads the next corner in `form`. A corner is there when its vertex number
-// can be read; reading crosses line ends, so a polygon ends at the first word
-// that does not begin with a number. Missing normal or texture numbers are 0.
+// Reads the next corner. A corner is there when its vertex number can be
+// read; reading crosses line ends, so a polygon ends at the first word that
+// does not begin with a number. Its fields are read whatever their form (an
+// empty field is 0), and only those of the polygon's form are kept.
 bool ScanCorner(TextScanner& s, FaceForm form, Corner& corner)
 {
     corner = Corner();
     if (!s.Int(corner.v))
         return false;
-    switch (form) {
-    case FaceForm::Vertex:
-        break;
-    case FaceForm::VertexNormal:
-        if (s.Literal('/') && s.Literal('/'))
-            s.Int(corner.n);
-        break;
-    case FaceForm::VertexTextureNormal:
-        if (s.Literal('/') && s.Int(corner.t) && s.Literal('/'))
-            s.Int(corner.n);
-        break;
-    case FaceForm::VertexTexture:
-        if (s.Literal('/'))
-            s.Int(corner.t);
-        break;
-    }
+    bool emptyTexture = false;
+    ScanCornerFields(s, corner, emptyTexture);
+    if (form == FaceForm::Vertex || form == FaceForm::VertexNormal)
+        corner.t = 0;
+    if (form == FaceForm::Vertex || form == FaceForm::VertexTexture)
+        corner.n = 0;
     return true;
 }
 
@@ -119,6 +121,7 @@ std::string_view GroupName(std::string_view rest)
 int ScanFloats(std::string_view line, float* values, int count)
 {
     TextScanner s(line);
+    s.JoinContinuedLines(true);
     int read = 0;
     while (read < count && s.Float(values[read]))
         ++read;
@@ -205,6 +208,7 @@ bool CAccessObj::FirstPass(std::string_view text)
 {
     COBJmodel& m = *m_pModel;
     TextScanner s(text);
+    s.JoinContinuedLines(true);
     COBJgroup* group = AddGroup("default");
     m.m_materials.assign(1, COBJmaterial());
     m.m_nMaterials = 1;
@@ -218,6 +222,9 @@ bool CAccessObj::FirstPass(std::string_view text)
         if (word.empty())
             break;
         switch (word[0]) {
+        case '#':
+            s.SkipPhysicalLine();
+            break;
         case 'm':
             ReadMTL(FirstWordOf(s.RestOfLine()));
             break;
@@ -280,6 +287,7 @@ bool CAccessObj::SecondPass(std::string_view text)
 {
     COBJmodel& m = *m_pModel;
     TextScanner s(text);
+    s.JoinContinuedLines(true);
     int vertex = 1, normal = 1, texCoord = 1, triangle = 0;
     int material = 0;
     COBJgroup* group = FindGroup("default");
@@ -331,6 +339,9 @@ bool CAccessObj::SecondPass(std::string_view text)
         if (word.empty())
             break;
         switch (word[0]) {
+        case '#':
+            s.SkipPhysicalLine();
+            break;
         case 'v': {
             float xyz[3] = {0.0f, 0.0f, 0.0f};
             const std::string_view line = s.RestOfLine();

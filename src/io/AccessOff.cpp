@@ -1,15 +1,18 @@
 // IO::CAccessOff::ReadMesh: OFF meshes. Lines are read as pieces of at most
 // 1022 characters and counted from 1 (comments and empty lines included) for
 // the messages; everything after the last announced face is ignored.
+// Polygons are split into triangle fans; one console line says how many.
 // ReadPoints lives in a file of its own.
 
 #include "io/AccessOff.h"
 
+#include "base/Console.h"
 #include "io/OffLines.h"
 #include "io/TextLines.h"
 
 #include <algorithm>
 #include <cstdio>
+#include <vector>
 
 namespace IO {
 
@@ -22,33 +25,47 @@ bool isFaceSeparator(char c)
     return c == ' ' || c == '\t' || c == '\n' || c == '\r';
 }
 
-// Reads the face line's tokens: the first (the corner count) is skipped,
-// the next up to three are read as atoi would. Returns how many tokens there
-// were, at most 4.
-int readFaceTokens(const char* p, const char* end, int* corners)
+// Reads up to `wanted` tokens of a face line as atoi would, appending them
+// to `values`. Returns false when the line holds fewer.
+bool readFaceTokens(const char*& p, const char* end, int wanted, std::vector<int>& values)
 {
-    int count = 0;
-    while (count < 4) {
+    for (int count = 0; count < wanted; ++count) {
         while (p < end && isFaceSeparator(*p))
             ++p;
         if (p == end)
-            break;
-        if (count > 0) {
-            while (p < end && (*p == '\v' || *p == '\f'))  // atoi's other white space
-                ++p;
-            corners[count - 1] = ScanAtoi(p, end);
-        }
+            return false;
+        while (p < end && (*p == '\v' || *p == '\f'))  // atoi's other white space
+            ++p;
+        values.push_back(ScanAtoi(p, end));
         while (p < end && !isFaceSeparator(*p))  // rest of the token
             ++p;
-        ++count;
     }
-    return count;
+    return true;
+}
+
+// The corners of a face line "n i0 i1 ...". A polygon (n > 3) gives its n
+// corners; any other count (3, or a count that is missing its meaning)
+// gives the first three corners, as every triangle file is read. What
+// follows the corners (face colours) is ignored. False when the line holds
+// fewer corners than that.
+bool readFaceCorners(const char* p, const char* end, std::vector<int>& corners)
+{
+    corners.clear();
+    std::vector<int> count;
+    if (!readFaceTokens(p, end, 1, count))
+        return false;
+    // A line of at most CTextLines::kMaxPieceLength characters holds fewer
+    // corners than that, so a huge count cannot make us reserve much.
+    const int wanted = count[0] > 3 ? std::min<int>(count[0], static_cast<int>(end - p)) : 3;
+    if (count[0] > 3 && wanted < count[0])
+        return false;
+    return readFaceTokens(p, end, wanted, corners);
 }
 
 }  // namespace
 
-// Fills m_meshData with the file's vertices and triangles (the first three
-// corners of each face). Returns false, after a message on standard error,
+// Fills m_meshData with the file's vertices and triangles (polygons split
+// into fans). Returns false, after a message on standard error,
 // when the file cannot be read, has no header, a malformed header, vertex or
 // face line, a corner outside the vertex range, fewer vertices than
 // announced, or no triangle at all. Fewer faces than announced is a warning.
@@ -62,6 +79,9 @@ bool CAccessOff::ReadMesh(const char* path)
     bool haveHeader = false;
     int nVertices = 0;
     int nFaces = 0;
+    int facesRead = 0;
+    int polygons = 0;  // faces of more than three corners
+    std::vector<int> corners;
     auto fail = [this]() {
         m_meshData.Clear();
         return false;
@@ -76,9 +96,10 @@ bool CAccessOff::ReadMesh(const char* path)
         const int line = lines.LineNumber();
 
         if (!haveHeader) {
-            if (ContainsWord(p, end, "OFF"))
+            const OffHeaderLine header = ReadOffHeaderLine(p, end, line, path, 0, nVertices, nFaces);
+            if (header == OffHeaderLine::Keyword)
                 continue;
-            if (!ReadOffCounts(p, end, line, path, 0, nVertices, nFaces))
+            if (header == OffHeaderLine::Error)
                 return fail();
             haveHeader = true;
             // Each vertex line takes at least 5 bytes and each face line 7,
@@ -100,21 +121,25 @@ bool CAccessOff::ReadMesh(const char* path)
             continue;
         }
 
-        if (static_cast<int>(m_meshData.m_triangles.size()) < nFaces) {
-            int corners[3];
-            if (readFaceTokens(p, end, corners) < 4) {
+        if (facesRead < nFaces) {
+            if (!readFaceCorners(p, end, corners)) {
                 std::fprintf(stderr, "Syntax error with face on line %d in file %s\n", line,
                              path);
                 return fail();
             }
-            for (int k = 0; k < 3; ++k) {
-                if (corners[k] < 0 || corners[k] >= nVertices) {
+            for (const int corner : corners) {
+                if (corner < 0 || corner >= nVertices) {
                     std::fprintf(stderr, "Face index %d out of range 0..%d on line %d in file %s\n",
-                                 corners[k], nVertices - 1, line, path);
+                                 corner, nVertices - 1, line, path);
                     return fail();
                 }
             }
-            m_meshData.AddTriangle(corners[0], corners[1], corners[2]);
+            // A polygon becomes the fan (0, 1, 2), (0, 2, 3), ... as in OBJ files.
+            for (std::size_t k = 2; k < corners.size(); ++k)
+                m_meshData.AddTriangle(corners[0], corners[k - 1], corners[k]);
+            if (corners.size() > 3)
+                ++polygons;
+            ++facesRead;
             continue;
         }
         break;  // lines after the last announced face are ignored
@@ -130,13 +155,15 @@ bool CAccessOff::ReadMesh(const char* path)
                      nVertices, m_meshData.m_nVertices, path);
         return fail();
     }
-    if (m_meshData.m_nTriangles != nFaces)
+    if (facesRead != nFaces)
         std::fprintf(stderr, "Expected %d faces, but read only %d faces in file %s\n", nFaces,
-                     m_meshData.m_nTriangles, path);
+                     facesRead, path);
     if (m_meshData.m_nTriangles == 0) {
         std::fprintf(stderr, "No triangles in file %s\n", path);
         return fail();
     }
+    if (polygons > 0)
+        Console::SayF("%d polygons split into triangles in file %s\n", polygons, path);
     return true;
 }
 

@@ -41,10 +41,11 @@ bool CAccessOff::ReadPoints(const char* path)
         const int line = lines.LineNumber();
 
         if (!haveHeader) {
-            if (ContainsWord(p, end, "OFF"))
-                continue;
             int nFaces = 0;  // any count: faces are not read
-            if (!ReadOffCounts(p, end, line, path, INT_MIN, nVertices, nFaces))
+            const OffHeaderLine header = ReadOffHeaderLine(p, end, line, path, INT_MIN, nVertices, nFaces);
+            if (header == OffHeaderLine::Keyword)
+                continue;
+            if (header == OffHeaderLine::Error)
                 return fail();
             haveHeader = true;
             // A vertex line takes at least 5 bytes, so a lying header cannot

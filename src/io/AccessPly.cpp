@@ -1,6 +1,9 @@
 // PLY meshes and points through CPlyFile's per-property callbacks.
+// Face lists are split into triangle fans; one console line says how many
+// polygons were split.
 #include "io/AccessPly.h"
 
+#include "base/Console.h"
 #include "io/PlyFile.h"
 
 #include <climits>
@@ -34,18 +37,61 @@ int ToIndex(double value)
     return static_cast<int>(value);
 }
 
-// Entry 0 of a face list starts a triangle, entries 1 and 2 complete it; the
-// list length (entry -1) and entries from 3 on are ignored, so a polygon
-// gives the triangle of its first three corners.
+// What the face callback keeps between the entries of one face list.
+struct FaceFan {
+    CMeshData* data = nullptr;
+    int first = -1, previous = -1;  // corners 0 and k - 1 of the current face
+    long faces = 0;                 // faces begun
+    long firstShortFace = -1;       // the first face of fewer than three corners
+    long firstBadFace = -1;         // the first face with a corner outside the vertices
+    int badCorner = 0;              // that corner
+    int polygons = 0;               // faces of more than three corners
+};
+
+// A face list becomes the fan (0, 1, 2), (0, 2, 3), ... of its corners, as
+// OBJ polygons do: the list length (entry -1) begins a face, entry 0 and 1
+// are remembered and every later entry closes one triangle.
 int FaceCallback(const CPlyArgument& argument)
 {
-    CMeshData& data = *static_cast<CMeshData*>(argument.UserData());
+    FaceFan& fan = *static_cast<FaceFan*>(argument.UserData());
     const long entry = argument.ValueIndex();
-    if (entry == 0)
-        data.AddTriangle(ToIndex(argument.Value()), -1, -1);
-    else if ((entry == 1 || entry == 2) && !data.m_triangles.empty())
-        data.m_triangles.back().m_vIdx[entry] = ToIndex(argument.Value());
+    const int corner = entry >= 0 ? ToIndex(argument.Value()) : 0;
+    if (entry < 0) {
+        if (argument.Length() < 3 && fan.firstShortFace < 0)
+            fan.firstShortFace = fan.faces;
+        if (argument.Length() > 3)
+            ++fan.polygons;
+        ++fan.faces;
+    } else if (entry == 0) {
+        fan.first = corner;
+    } else if (entry >= 2) {
+        fan.data->AddTriangle(fan.first, fan.previous, corner);
+    }
+    if (entry >= 0) {
+        fan.previous = corner;
+        // The vertex list is sized from the header before the body is read.
+        if ((corner < 0 || static_cast<std::size_t>(corner) >= fan.data->m_vertices.size()) && fan.firstBadFace < 0) {
+            fan.firstBadFace = fan.faces - 1;
+            fan.badCorner = corner;
+        }
+    }
     return 1;
+}
+
+// The face element's list of corner indices: "vertex_indices", or
+// "vertex_index" as some exporters name it; null when it has neither.
+const char* FaceListName(const CPlyFile& ply)
+{
+    for (const CPlyFile::Element& e : ply.Elements()) {
+        if (e.name != "face")
+            continue;
+        for (const char* name : {"vertex_indices", "vertex_index"})
+            for (const CPlyFile::Property& p : e.properties)
+                if (p.isList && p.name == name)
+                    return name;
+        return nullptr;
+    }
+    return nullptr;
 }
 
 }  // namespace
@@ -113,9 +159,13 @@ bool CAccessPly::Read(const char* path, bool withFaces)
     }
     // The header check has bounded the counts by the file's size.
     m_meshData.m_vertices.resize(static_cast<std::size_t>(nVertices));
+    FaceFan fan;
+    fan.data = &m_meshData;
     if (withFaces) {
-        const long nFaces = ply.SetReadCallback("face", "vertex_indices", FaceCallback, &m_meshData, 0);
-        m_meshData.m_triangles.reserve(static_cast<std::size_t>(nFaces));
+        if (const char* list = FaceListName(ply)) {
+            const long nFaces = ply.SetReadCallback("face", list, FaceCallback, &fan, 0);
+            m_meshData.m_triangles.reserve(static_cast<std::size_t>(nFaces));
+        }
     }
     // What the body holds is checked first (its errors say more); then
     // what the header lacks.
@@ -125,6 +175,11 @@ bool CAccessPly::Read(const char* path, bool withFaces)
     }
     ply.Close();
     m_meshData.SyncCounts();
+    if (fan.firstShortFace >= 0) {
+        Console::SayErrorF("Face %ld has fewer than three corners in file %s\n", fan.firstShortFace, path);
+        m_meshData.Clear();
+        return false;
+    }
 
     for (int i = 0; i < m_meshData.m_nVertices; ++i) {
         const Vector3& p = m_meshData.m_vertices[static_cast<std::size_t>(i)].m_position;
@@ -134,18 +189,14 @@ bool CAccessPly::Read(const char* path, bool withFaces)
             return false;
         }
     }
-    for (int t = 0; t < m_meshData.m_nTriangles; ++t) {
-        const int* corners = m_meshData.m_triangles[static_cast<std::size_t>(t)].m_vIdx;
-        for (int k = 0; k < 3; ++k) {
-            if (corners[k] < 0 || corners[k] >= m_meshData.m_nVertices) {
-                std::fprintf(stderr,
-                             "Face %d (%d %d %d) refers to a vertex outside 0..%d in file %s\n", t,
-                             corners[0], corners[1], corners[2], m_meshData.m_nVertices - 1, path);
-                m_meshData.Clear();
-                return false;
-            }
-        }
+    if (fan.firstBadFace >= 0) {
+        Console::SayErrorF("Face %ld refers to vertex %d outside 0..%d in file %s\n", fan.firstBadFace, fan.badCorner,
+                           m_meshData.m_nVertices - 1, path);
+        m_meshData.Clear();
+        return false;
     }
+    if (fan.polygons > 0)
+        Console::SayF("%d polygons split into triangles in file %s\n", fan.polygons, path);
     return true;
 }
 

@@ -3,8 +3,9 @@
 // vertices and triangles) or as points (ReadPoints: vertices only). Vertex
 // positions come from the "x", "y", "z" properties of the element "vertex",
 // matched by name, so their order in the file does not matter; triangles
-// come from the list "vertex_indices" of the element "face" (the first three
-// corners of each polygon). Everything else in the file is skipped.
+// come from the list "vertex_indices" (or "vertex_index") of the element
+// "face", a polygon split into the fan of its corners. Everything else in
+// the file is skipped.
 
 #include "io/MeshData.h"
 
@@ -16,9 +17,9 @@ class CAccessPly {
 public:
     // Return false when the file cannot be opened or is not a readable PLY
     // file (the reason is printed as "RPly: ..." on standard error), when
-    // the vertex element or its x or y property is missing, or when a
-    // triangle corner lies outside the vertex range (each reported naming
-    // the file). Without a z property the vertices are read flat after a
+    // the vertex element or its x or y property is missing, when a face
+    // has fewer than three corners or a corner lies outside the vertex
+    // range (each reported naming the file). Without a z property the vertices are read flat after a
     // warning.
     bool ReadMesh(const char* path);
     bool ReadPoints(const char* path);

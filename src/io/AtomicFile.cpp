@@ -1,12 +1,18 @@
 #include "io/AtomicFile.h"
 
+#include "base/Console.h"
+#include "io/OpenForReading.h"
 #include "io/WrittenFiles.h"
 
+#include <cerrno>
+#include <climits>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <system_error>
 
 #ifndef _WIN32
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #endif
@@ -37,47 +43,128 @@ AtomicFile::~AtomicFile()
     }
 }
 
+bool AtomicFile::Refuse(const std::string& reason)
+{
+    m_failure = reason;
+    Console::SayErrorF("Cannot write %s: %s\n", m_path.c_str(), reason.c_str());
+    return false;
+}
+
 bool AtomicFile::Open(const std::string& path, const char* mode)
 {
+    m_path = path;
     m_target = ResolveWritePath(path);
     m_temp.clear();
+    m_failure.clear();
+    m_failed = false;
+    m_writeErrno = 0;
     if (m_target.empty())
-        return false;
+        return Refuse("no file name");
 #ifndef _WIN32
-    // A target that exists and is not a regular file (a device such as
-    // /dev/null, a pipe) is written in place: renaming over it would replace
-    // the device by a plain file, and a device has no half-written state.
+    // A link that leads nowhere or into a loop: following it would create a
+    // file somewhere the user did not name, and renaming over it would
+    // replace the link itself.
     struct stat info {};
-    if (stat(m_target.c_str(), &info) == 0 && !S_ISREG(info.st_mode)) {
-        if (S_ISDIR(info.st_mode))
-            return false;
-        m_file = std::fopen(m_target.c_str(), mode);
-        m_failed = false;
-        return m_file != nullptr;
+    if (lstat(path.c_str(), &info) == 0 && S_ISLNK(info.st_mode) && stat(path.c_str(), &info) != 0)
+        return Refuse(errno == ENOENT ? "a symbolic link to a file that does not exist"
+                                      : std::strerror(errno));
+    if (stat(m_target.c_str(), &info) != 0) {
+        if (errno != ENOENT)
+            return Refuse(std::strerror(errno));
+        return OpenTemporary(mode);
     }
+    if (S_ISDIR(info.st_mode))
+        return Refuse("is a folder");
+    if (S_ISFIFO(info.st_mode))
+        return Refuse(kFifoReason);
+    // A device such as /dev/null is written in place: renaming over it
+    // would replace the device by a plain file, and a device has no
+    // half-written state.
+    if (!S_ISREG(info.st_mode))
+        return OpenInPlace(mode);
+    // The rename needs only the folder's permission; a file the user may
+    // not write is refused as writing it in place would be.
+    if (access(m_target.c_str(), W_OK) != 0)
+        return Refuse(std::strerror(errno));
+#endif
+    return OpenTemporary(mode);
+}
+
+bool AtomicFile::OpenInPlace(const char* mode)
+{
+#ifndef _WIN32
+    // Non-blocking, so that a pipe put there since the check above cannot
+    // make the open wait; checked again on the open descriptor.
+    const int fd = ::open(m_target.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0)
+        return Refuse(std::strerror(errno));
+    struct stat info {};
+    const int flags = ::fcntl(fd, F_GETFL);
+    if (::fstat(fd, &info) != 0 || S_ISFIFO(info.st_mode) || flags < 0 ||
+        ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) != 0) {
+        const std::string reason = S_ISFIFO(info.st_mode) ? kFifoReason : std::strerror(errno);
+        ::close(fd);
+        return Refuse(reason);
+    }
+    m_file = ::fdopen(fd, mode);
+    if (!m_file) {
+        const std::string reason = std::strerror(errno);
+        ::close(fd);
+        return Refuse(reason);
+    }
+    return true;
+#else
+    m_file = std::fopen(m_target.c_str(), mode);
+    return m_file ? true : Refuse(std::strerror(errno));
+#endif
+}
+
+bool AtomicFile::OpenTemporary(const char* mode)
+{
+#ifndef _WIN32
+    const fs::path target(m_target);
+    const std::string folder = target.parent_path().string();
+    const std::string name = target.filename().string();
+    // The temporary name adds ".tmpXXXXXX"; a target name near the file
+    // system's limit gets a shortened temporary name instead, so that every
+    // name the file system takes can be written.
+    const std::string suffix = ".tmpXXXXXX";
+    long nameMax = pathconf(folder.empty() ? "/" : folder.c_str(), _PC_NAME_MAX);
+    if (nameMax <= 0)
+        nameMax = NAME_MAX;
+    std::string stem = name;
+    if (stem.size() + suffix.size() > static_cast<std::size_t>(nameMax) &&
+        static_cast<std::size_t>(nameMax) > suffix.size())
+        stem.resize(static_cast<std::size_t>(nameMax) - suffix.size());
+    std::string pattern = (target.parent_path() / (stem + suffix)).string();
     // mkstemp gives a name no other writer uses at the same time.
-    std::string pattern = m_target + ".tmpXXXXXX";
     const int fd = mkstemp(pattern.data());
     if (fd < 0)
-        return false;
+        return Refuse(std::strerror(errno));
     m_file = fdopen(fd, mode);
     if (!m_file) {
+        const std::string reason = std::strerror(errno);
         close(fd);
         std::remove(pattern.c_str());
-        return false;
+        return Refuse(reason);
     }
     m_temp = pattern;
-    // mkstemp creates 0600; give the file the permissions a plain fopen would.
-    const mode_t mask = umask(0);
-    umask(mask);
-    fchmod(fd, 0666 & ~mask);
+    // mkstemp creates 0600. A file that is replaced keeps its permissions,
+    // a new one gets those a plain fopen would give it.
+    struct stat existing {};
+    if (stat(m_target.c_str(), &existing) == 0) {
+        fchmod(fd, existing.st_mode & 07777);
+    } else {
+        const mode_t mask = umask(0);
+        umask(mask);
+        fchmod(fd, 0666 & ~mask);
+    }
 #else
     m_temp = m_target + ".tmp";
     m_file = std::fopen(m_temp.c_str(), mode);
     if (!m_file)
-        return false;
+        return Refuse(std::strerror(errno));
 #endif
-    m_failed = false;
     return true;
 }
 
@@ -85,21 +172,31 @@ bool AtomicFile::Commit()
 {
     if (!m_file)
         return false;
-    bool ok = !m_failed && std::ferror(m_file) == 0;
-    ok = std::fclose(m_file) == 0 && ok;
+    std::string reason;
+    if (m_failed) {
+        reason = m_writeErrno ? std::strerror(m_writeErrno) : "write error";
+    } else {
+        errno = 0;
+        if (std::fflush(m_file) != 0 || std::ferror(m_file))
+            reason = errno ? std::strerror(errno) : "write error";
+    }
+    errno = 0;
+    if (std::fclose(m_file) != 0 && reason.empty())
+        reason = errno ? std::strerror(errno) : "write error";
     m_file = nullptr;
-    if (m_temp.empty())
-        return ok;  // written in place (see Open)
-    if (ok) {
+    if (reason.empty() && !m_temp.empty()) {
         std::error_code ec;
         fs::rename(m_temp, m_target, ec);
-        ok = !ec;
+        if (ec)
+            reason = ec.message();
     }
-    if (!ok)
+    if (!m_temp.empty() && !reason.empty())
         std::remove(m_temp.c_str());
-    else
-        NoteWrittenFile(m_target);
-    return ok;
+    if (!reason.empty())
+        return Refuse(reason);
+    if (!m_temp.empty())
+        NoteWrittenFile(m_target);  // a device written in place is no file of the command's
+    return true;
 }
 
 bool WriteTextFileAtomically(const std::string& path, const std::string& text)

@@ -4,7 +4,17 @@
 // renamed over the target only once everything was written and closed.
 // Symbolic links are followed first, so the link stays and its target is
 // what gets replaced.
+//
+// A target is refused, before anything is written, as a plain write would
+// refuse it or where renaming would do what a plain write cannot: a folder,
+// a named pipe (it may never be read), a file the user may not write (mode
+// 0444 for an ordinary user; the rename would otherwise replace it), a
+// symbolic link that leads nowhere or into a loop. A device such as
+// /dev/null is written in place. Every failure is said on the console as
+// "Cannot write <path>: <reason>" with the system's reason where there is
+// one, and Failure() keeps the reason for the caller.
 
+#include <cerrno>
 #include <cstdio>
 #include <string>
 
@@ -22,10 +32,9 @@ public:
     AtomicFile(const AtomicFile&) = delete;
     AtomicFile& operator=(const AtomicFile&) = delete;
 
-    // Creates the temporary file beside the (resolved) target; false when it
-    // cannot be created (missing folder, no permission) or the target is a
-    // folder. A target that exists and is not a regular file (a device, a
-    // pipe) is opened and written in place instead. "w" or "wb".
+    // Creates the temporary file beside the (resolved) target; false when the
+    // target is refused (see above) or the temporary file cannot be created
+    // (missing folder, no permission). "w" or "wb".
     bool Open(const std::string& path, const char* mode = "w");
     std::FILE* Stream() const { return m_file; }
 
@@ -34,14 +43,28 @@ public:
     bool Commit();
 
     // Marks the write as failed (e.g. a formatted write returned < 0), so
-    // Commit refuses to rename.
-    void SetFailed() { m_failed = true; }
+    // Commit refuses to rename; errno at this point is the reason given.
+    void SetFailed()
+    {
+        m_failed = true;
+        m_writeErrno = errno;
+    }
+
+    // Why Open or Commit failed ("" while nothing failed).
+    const std::string& Failure() const { return m_failure; }
 
 private:
+    bool Refuse(const std::string& reason);  // says why, returns false
+    bool OpenInPlace(const char* mode);
+    bool OpenTemporary(const char* mode);
+
     std::FILE* m_file = nullptr;
-    std::string m_target;
+    std::string m_path;    // as the caller named it, for messages
+    std::string m_target;  // resolved
     std::string m_temp;
+    std::string m_failure;
     bool m_failed = false;
+    int m_writeErrno = 0;
 };
 
 // Writes `text` to `path` through an AtomicFile; false when it failed.

@@ -1,21 +1,16 @@
 #include "io/BoundedRead.h"
 
+#include "io/OpenForReading.h"
+
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
-#include <memory>
 #include <new>
 
 #include <sys/stat.h>
 
 namespace IO {
-
-namespace {
-struct FileCloser {
-    void operator()(std::FILE* f) const { std::fclose(f); }
-};
-}  // namespace
 
 std::size_t ByteLimitForValues(std::size_t values)
 {
@@ -35,19 +30,12 @@ bool ReadFileBounded(const std::string& path, std::size_t maxBytes, std::string&
         why = "larger than " + std::to_string(maxBytes) + " bytes, more than it can validly hold";
         return false;
     };
-    errno = 0;
-    std::unique_ptr<std::FILE, FileCloser> file(std::fopen(path.c_str(), "rb"));
-    if (!file) {
-        why = errno ? std::strerror(errno) : "cannot be opened";
+    const FilePtr file = OpenForReading(path, ReadableKinds::RegularFilesAndDevices, why);
+    if (!file)
         return false;
-    }
     struct stat info {};
     if (fstat(fileno(file.get()), &info) != 0) {
         why = std::strerror(errno);
-        return false;
-    }
-    if (S_ISDIR(info.st_mode)) {
-        why = "is a folder";
         return false;
     }
     // A regular file announces its size (a sparse file too): refuse it

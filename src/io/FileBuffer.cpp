@@ -1,20 +1,13 @@
 #include "io/FileBuffer.h"
 
+#include "io/OpenForReading.h"
+
 #include <sys/stat.h>
 
-#include <cerrno>
 #include <cstdio>
-#include <cstring>
-#include <memory>
 #include <new>
 
 namespace IO {
-
-namespace {
-struct FileCloser {
-    void operator()(std::FILE* f) const { std::fclose(f); }
-};
-}  // namespace
 
 bool ReadWholeFile(const char* path, std::string& contents, std::string* why)
 {
@@ -24,19 +17,15 @@ bool ReadWholeFile(const char* path, std::string& contents, std::string* why)
             *why = reason;
         return false;
     };
-    errno = 0;
-    std::unique_ptr<std::FILE, FileCloser> file(std::fopen(path, "rb"));
-    if (!file)
-        return fail(errno ? std::strerror(errno) : "cannot be opened");
     // Only regular files are models: a folder opens but cannot be read, and
-    // a device such as /dev/zero would never end.
+    // a device such as /dev/zero or a pipe would never end.
+    std::string reason;
+    const FilePtr file = OpenForReading(path, ReadableKinds::RegularFiles, reason);
+    if (!file)
+        return fail(reason.c_str());
     struct stat info {};
     if (fstat(fileno(file.get()), &info) != 0)
-        return fail(std::strerror(errno));
-    if (S_ISDIR(info.st_mode))
-        return fail("is a folder");
-    if (!S_ISREG(info.st_mode))
-        return fail("not a regular file");
+        return fail("cannot be read");
     try {
         // One extra byte, so that a file grown since fstat is noticed.
         std::size_t used = 0;

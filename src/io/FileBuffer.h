@@ -8,8 +8,9 @@ namespace IO {
 
 // Reads the file at `path` (binary mode) into `contents`. Returns false, with
 // `contents` empty, when the file cannot be opened or read: a folder, a
-// device or anything else that is not a regular file, or a file larger than
-// the memory available. No message is printed: each reader words its own,
+// device, a named pipe or anything else that is not a regular file (refused
+// without waiting, see OpenForReading.h), or a file larger than the memory
+// available. No message is printed: each reader words its own,
 // with the reason put in `why` when given ("No such file or directory",
 // "not a regular file", ...).
 bool ReadWholeFile(const char* path, std::string& contents, std::string* why = nullptr);

@@ -2,10 +2,9 @@
 
 #include "io/BoundedRead.h"
 
-#include <cerrno>
-#include <climits>
+#include <charconv>
 #include <cmath>
-#include <cstdlib>
+#include <system_error>
 
 namespace LabelFile {
 
@@ -16,27 +15,67 @@ bool isSpace(char c)
     return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f';
 }
 
-// Parses one token (NUL-terminated copy) in `form`; false when it does not
-// start with such a number in int range. `whole` tells whether the number
-// took the whole token.
-bool parseToken(const std::string& token, NumberForm form, int& value, bool& whole)
+bool isDigit(char c)
 {
-    const char* start = token.c_str();
-    char* stop = nullptr;
-    if (form == NumberForm::Integer) {
-        errno = 0;
-        const long v = std::strtol(start, &stop, 10);
-        if (stop == start || errno == ERANGE || v < INT_MIN || v > INT_MAX)
-            return false;
-        value = static_cast<int>(v);
-    } else {
-        const float v = std::strtof(start, &stop);
-        if (stop == start || !std::isfinite(v) || v <= -2147483648.0f || v >= 2147483648.0f)
-            return false;
-        value = static_cast<int>(v);
+    return c >= '0' && c <= '9';
+}
+
+// A decimal number as a file of numbers holds it: optional sign, digits
+// with at most one point, an optional exponent. No hexadecimal, inf or nan.
+bool isDecimalNumber(const std::string& token, bool& integer)
+{
+    std::size_t i = 0;
+    const std::size_t n = token.size();
+    if (i < n && (token[i] == '+' || token[i] == '-'))
+        ++i;
+    std::size_t digits = 0;
+    while (i < n && isDigit(token[i]))
+        ++i, ++digits;
+    integer = i == n && digits > 0;
+    if (i < n && token[i] == '.') {
+        ++i;
+        while (i < n && isDigit(token[i]))
+            ++i, ++digits;
     }
-    whole = *stop == '\0';
-    return true;
+    if (digits == 0)
+        return false;
+    if (i < n && (token[i] == 'e' || token[i] == 'E')) {
+        ++i;
+        if (i < n && (token[i] == '+' || token[i] == '-'))
+            ++i;
+        if (i == n || !isDigit(token[i]))
+            return false;
+        while (i < n && isDigit(token[i]))
+            ++i;
+    }
+    return i == n;
+}
+
+// Parses one whole token in `form`. Returns "" with `value` set, or what is
+// wrong with the token.
+const char* parseToken(const std::string& token, NumberForm form, int& value)
+{
+    bool integer = false;
+    if (token.find('\0') != std::string::npos || !isDecimalNumber(token, integer))
+        return "is not a number";
+    // from_chars takes no plus sign and ignores the process's locale.
+    const char* begin = token.data() + (token[0] == '+' ? 1 : 0);
+    const char* end = token.data() + token.size();
+    if (form == NumberForm::Integer) {
+        if (!integer)
+            return "is not an integer";
+        int v = 0;
+        if (std::from_chars(begin, end, v).ec != std::errc())
+            return "is out of range";
+        value = v;
+        return "";
+    }
+    float v = 0.0f;
+    if (std::from_chars(begin, end, v).ec != std::errc() || !std::isfinite(v) || v <= -2147483648.0f ||
+        v >= 2147483648.0f)
+        return "is out of range";
+    value = static_cast<int>(v);
+    return "";
 }
 
 }  // namespace
@@ -68,15 +107,13 @@ bool ReadValues(const std::string& path, NumberForm form, std::size_t maxValues,
             ++p;
         token.assign(text, begin, p - begin);
         int value = 0;
-        bool whole = false;
-        // A NUL inside the token ends the C string early: never a whole number.
-        const bool parsed = token.find('\0') == std::string::npos && parseToken(token, form, value, whole);
-        if (parsed) {
+        const char* problem = parseToken(token, form, value);
+        if (*problem == '\0') {
             out.values.push_back(value);
             out.lines.push_back(line);
-        }
-        if (!parsed || !whole) {
+        } else {
             out.stopLine = line;
+            out.stopWhy = problem;
             out.stopToken = token.size() > 40 ? token.substr(0, 40) + "..." : token;
             for (char& c : out.stopToken)
                 if (static_cast<unsigned char>(c) < 32 || static_cast<unsigned char>(c) == 127)
@@ -90,7 +127,7 @@ std::string StopReason(const Values& read)
 {
     if (read.stopLine == 0)
         return std::string();
-    return "line " + std::to_string(read.stopLine) + ": \"" + read.stopToken + "\" is not a number";
+    return "line " + std::to_string(read.stopLine) + ": \"" + read.stopToken + "\" " + read.stopWhy;
 }
 
 }  // namespace LabelFile

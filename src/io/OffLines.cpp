@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <cstdio>
+#include <string_view>
 
 namespace IO {
 
@@ -26,6 +27,21 @@ bool ReadOffCounts(const char* p, const char* end, int line, const char* path, i
         return true;
     std::fprintf(stderr, "Syntax error reading header on line %d in file %s\n", line, path);
     return false;
+}
+
+OffHeaderLine ReadOffHeaderLine(const char* p, const char* end, int line, const char* path, int minFaces,
+                                int& nVertices, int& nFaces)
+{
+    const std::string_view text(p, static_cast<std::size_t>(end - p));
+    const std::size_t keyword = text.find("OFF");
+    if (keyword != std::string_view::npos) {
+        const char* rest = SkipSpace(p + keyword + 3, end);
+        if (rest == end || *rest == '#')
+            return OffHeaderLine::Keyword;
+        p = rest;
+    }
+    return ReadOffCounts(p, end, line, path, minFaces, nVertices, nFaces) ? OffHeaderLine::Counts
+                                                                          : OffHeaderLine::Error;
 }
 
 bool ReadOffVertex(const char* p, const char* end, int line, const char* path, Vector3& position)

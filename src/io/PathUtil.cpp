@@ -1,5 +1,7 @@
 #include "io/PathUtil.h"
 
+#include <cctype>
+
 namespace IO {
 
 namespace {
@@ -41,9 +43,12 @@ std::string SuffixOf(const std::string& path)
 
 int FormatCodeForSuffix(const std::string& suffix)
 {
-    if (suffix == "obj") return 1;
-    if (suffix == "ply") return 2;
-    if (suffix == "off") return 3;
+    std::string lower = suffix;
+    for (char& c : lower)
+        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    if (lower == "obj") return 1;
+    if (lower == "ply") return 2;
+    if (lower == "off") return 3;
     return 0;
 }
 

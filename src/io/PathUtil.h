@@ -27,8 +27,8 @@ std::string FileNameOf(const std::string& path);
 // Text after the last dot of the file name, "" when it has no dot.
 std::string SuffixOf(const std::string& path);
 
-// Format code for an exact, case-sensitive suffix: "obj" 1, "ply" 2, "off" 3;
-// 0 for anything else.
+// Format code for a suffix, in any case ("obj", "OBJ", "Obj"): obj 1, ply 2,
+// off 3; 0 for anything else.
 int FormatCodeForSuffix(const std::string& suffix);
 
 // `path` without its last `count` characters (the whole path when shorter).

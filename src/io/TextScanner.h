@@ -23,6 +23,12 @@ public:
     explicit TextScanner(std::string_view text)
         : m_begin(text.data()), m_pos(text.data()), m_end(text.data() + text.size()) {}
 
+    // With `on`, a backslash that ends a line joins the next line to it, as
+    // OBJ files continue long statements: the backslash and the line end
+    // count as white space, and RestOfLine runs on into the next line. Line
+    // numbers still count every line end of the text.
+    void JoinContinuedLines(bool on) { m_joinLines = on; }
+
     bool AtEnd() const { return m_pos >= m_end; }
     const char* Position() const { return m_pos; }
     void Rewind() { m_pos = m_begin; }
@@ -41,8 +47,14 @@ public:
 
     void SkipSpace()
     {
-        while (m_pos < m_end && IsScanSpace(*m_pos))
-            ++m_pos;
+        while (m_pos < m_end) {
+            if (IsScanSpace(*m_pos))
+                ++m_pos;
+            else if (const std::size_t joint = ContinuationAt(m_pos))
+                m_pos += joint;
+            else
+                break;
+        }
     }
 
     // Next whitespace-separated word; empty at the end of the text.
@@ -50,7 +62,7 @@ public:
     {
         SkipSpace();
         const char* start = m_pos;
-        while (m_pos < m_end && !IsScanSpace(*m_pos))
+        while (m_pos < m_end && !IsScanSpace(*m_pos) && !ContinuationAt(m_pos))
             ++m_pos;
         return std::string_view(start, static_cast<std::size_t>(m_pos - start));
     }
@@ -60,11 +72,25 @@ public:
     std::string_view RestOfLine()
     {
         const char* start = m_pos;
+        while (m_pos < m_end && *m_pos != '\n') {
+            if (const std::size_t joint = ContinuationAt(m_pos))
+                m_pos += joint;
+            else
+                ++m_pos;
+        }
+        if (m_pos < m_end)
+            ++m_pos;
+        return std::string_view(start, static_cast<std::size_t>(m_pos - start));
+    }
+
+    // Skips to just after the next line end, continuation or not (comments
+    // do not continue: "# C:\models\" is a common last comment line).
+    void SkipPhysicalLine()
+    {
         while (m_pos < m_end && *m_pos != '\n')
             ++m_pos;
         if (m_pos < m_end)
             ++m_pos;
-        return std::string_view(start, static_cast<std::size_t>(m_pos - start));
     }
 
     // Matches one literal character at the cursor (no whitespace skipped).
@@ -83,6 +109,13 @@ public:
     bool Int(int& value)
     {
         SkipSpace();
+        return IntAtCursor(value);
+    }
+
+    // The same without skipping white space first: a number must start right
+    // at the cursor (the fields of an OBJ face corner such as "7/2/3").
+    bool IntAtCursor(int& value)
+    {
         const char* p = m_pos;
         bool negative = false;
         if (p < m_end && (*p == '+' || *p == '-')) {
@@ -139,9 +172,25 @@ public:
     }
 
 private:
+    // The length of a line continuation (backslash, optional CR, LF; or a
+    // backslash ending the text) starting at p; 0 when there is none or
+    // joining is off.
+    std::size_t ContinuationAt(const char* p) const
+    {
+        if (!m_joinLines || *p != '\\')
+            return 0;
+        const char* q = p + 1;
+        if (q < m_end && *q == '\r')
+            ++q;
+        if (q == m_end)
+            return static_cast<std::size_t>(q - p);
+        return *q == '\n' ? static_cast<std::size_t>(q + 1 - p) : 0;
+    }
+
     const char* m_begin;
     const char* m_pos;
     const char* m_end;
+    bool m_joinLines = false;
 };
 
 // The first whitespace-separated word of `text` (empty if it has none).

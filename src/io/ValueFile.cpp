@@ -1,5 +1,7 @@
 #include "io/ValueFile.h"
 
+#include "io/OpenForReading.h"
+
 #include <algorithm>
 #include <cctype>
 #include <cerrno>
@@ -30,23 +32,48 @@ bool isBlank(char c)
     return std::isspace(static_cast<unsigned char>(c)) != 0;
 }
 
+// The bytes no valid file of `values` values reaches.
+std::size_t byteLimitFor(std::size_t values)
+{
+    return values < (static_cast<std::size_t>(-1) - kChunk) / kBytesPerValue - 1
+               ? (values + 1) * kBytesPerValue + kChunk
+               : static_cast<std::size_t>(-1);
+}
+
+ValueFileStatus readFloats(const std::string& path, std::vector<float>& values, std::size_t maxValues,
+                           std::size_t byteLimit);
+
 }  // namespace
 
 ValueFileStatus ReadFloatValues(const std::string& path, std::vector<float>& values, std::size_t maxValues)
+{
+    return readFloats(path, values, maxValues, byteLimitFor(maxValues));
+}
+
+ValueFileStatus ReadAllFloatValues(const std::string& path, std::vector<float>& values, std::size_t expectedValues)
+{
+    // A number takes two bytes at least (a digit and a blank), so this count
+    // is never what stops the reading: the byte bound is.
+    const std::size_t byteLimit = byteLimitFor(expectedValues);
+    return readFloats(path, values, byteLimit / 2 + 1, byteLimit);
+}
+
+namespace {
+
+ValueFileStatus readFloats(const std::string& path, std::vector<float>& values, std::size_t maxValues,
+                           std::size_t byteLimit)
 {
     std::error_code ec;
     if (std::filesystem::is_directory(path, ec)) {
         errno = EISDIR;
         return ValueFileStatus::CannotOpen;
     }
-    std::FILE* file = std::fopen(path.c_str(), "rb");
-    if (!file)
-        return ValueFileStatus::CannotOpen;
+    std::string why;
+    const FilePtr opened = OpenForReading(path, ReadableKinds::RegularFilesAndDevices, why);
+    if (!opened)
+        return ValueFileStatus::CannotOpen;  // OpenErrorReason says why
+    std::FILE* file = opened.get();
 
-    const std::size_t byteLimit =
-        maxValues < (static_cast<std::size_t>(-1) - kChunk) / kBytesPerValue - 1
-            ? (maxValues + 1) * kBytesPerValue + kChunk
-            : static_cast<std::size_t>(-1);
     const std::size_t firstSize = values.size();
     std::string buffer;
     std::size_t pos = 0, bytesRead = 0;
@@ -104,21 +131,20 @@ ValueFileStatus ReadFloatValues(const std::string& path, std::vector<float>& val
     }
     if (status == ValueFileStatus::Complete && cutOff)
         status = ValueFileStatus::TooLong;
-    std::fclose(file);
     return status;
 }
+
+}  // namespace
 
 std::string OpenErrorReason(const std::string& path)
 {
     std::error_code ec;
     if (std::filesystem::is_directory(path, ec))
         return std::strerror(EISDIR);
-    std::FILE* file = std::fopen(path.c_str(), "rb");
-    if (file) {
-        std::fclose(file);
+    std::string why;
+    if (OpenForReading(path, ReadableKinds::RegularFilesAndDevices, why))
         return "unreadable";
-    }
-    return std::strerror(errno);
+    return why;
 }
 
 }  // namespace IO

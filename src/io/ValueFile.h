@@ -14,7 +14,7 @@ enum class ValueFileStatus {
     Complete,     // read to the end of the file, or to the first non-number
     TooMany,      // stopped after maxValues + 1 values
     TooLong,      // stopped after the byte bound with the file not yet ended
-    CannotOpen,   // the file could not be opened (errno says why)
+    CannotOpen,   // the file could not be opened or is not read (OpenErrorReason says why)
 };
 
 // Reads numbers as "%f" does, one after the other, until the end of the file
@@ -25,8 +25,16 @@ enum class ValueFileStatus {
 // file of maxValues values reaches.
 ValueFileStatus ReadFloatValues(const std::string& path, std::vector<float>& values, std::size_t maxValues);
 
+// Reads every number of a file that belongs to a model of `expectedValues`
+// values (one per triangle or vertex), however many it holds, as long as the
+// file is no larger than such a file can validly be (the byte bound above);
+// the caller compares the count. Never TooMany.
+ValueFileStatus ReadAllFloatValues(const std::string& path, std::vector<float>& values, std::size_t expectedValues);
+
 // Why the file could not be opened, as the operating system says it
-// ("No such file or directory", "Is a directory", ...).
+// ("No such file or directory", "Is a directory", ...), or why it is not
+// read (a named pipe or a terminal, which may never end: see
+// OpenForReading.h). Never waits.
 std::string OpenErrorReason(const std::string& path);
 
 }  // namespace IO

@@ -55,9 +55,12 @@ OpenFilesOutcome cmdOpenTriMeshes(Workbench& wb, const OpenTriMeshOptions& optio
             afterEachLoad(loaded);
         if (!loaded || !options.saveModelInObj)
             return;
-        const std::string objPath = IO::DropLastChars(list.GetCurrentModel()->m_filePath, 4) + ".obj";
+        const CGeoModel& model = *list.GetCurrentModel();
         // Beside an .off or .ply model this is a new file (or replaces an
-        // older export); for an .obj model it would be the model itself.
+        // older export); for an OBJ model it is the model itself, also when
+        // its suffix is written "OBJ" (the guard then refuses it).
+        const std::string objPath =
+            model.m_fileFormat == kFormatObj ? model.m_filePath : IO::DropLastChars(model.m_filePath, 4) + ".obj";
         bool written = false;
         if (!OutputGuard::Refuse(wb, objPath, files))
             list.SaveCurrentModel(objPath.c_str(), kFormatObj, &written);
@@ -109,11 +112,11 @@ CommandResult cmdSaveModel(Workbench& wb, const std::string& path)
 
 CommandResult cmdClearAllModels(Workbench& wb)
 {
-    if (!wb.m_modelList.HasCurrentModel())
-        return {};
+    // The alignment data sets are cleared too, also when no model is loaded:
+    // they are loaded independently of the models.
     wb.m_modelList.Clear();
     wb.ResetCoSegState();
-    wb.m_segFilePaths.clear();
+    wb.ForgetSegFiles();
     return {};
 }
 

@@ -24,9 +24,10 @@ struct OpenFilesOutcome : CommandResult {
 using AfterEachLoad = std::function<void(bool loaded)>;
 
 // Loads each file as a triangle mesh, in order. Empty names are skipped; a
-// suffix other than exactly "obj", "ply" or "off" stops the whole command.
-// With saveModelInObj, each loaded mesh is written as "<path minus its last
-// four characters>.obj".
+// suffix other than "obj", "ply" or "off" (in any case) stops the whole
+// command. With saveModelInObj, each loaded mesh is written as "<path minus
+// its last four characters>.obj" (never for an OBJ model, whatever the case
+// of its suffix).
 OpenFilesOutcome cmdOpenTriMeshes(Workbench& wb, const OpenTriMeshOptions& options,
                                   const std::vector<std::string>& files,
                                   const AfterEachLoad& afterEachLoad = {});
@@ -39,9 +40,10 @@ OpenFilesOutcome cmdOpenPtClouds(Workbench& wb, const std::vector<std::string>& 
 // happens with an empty list or an unsupported suffix (reported in `note`).
 CommandResult cmdSaveModel(Workbench& wb, const std::string& path);
 
-// Deletes every model and resets the co-segmentation state; the remembered
-// segmentation paths are forgotten, the sample-point paths kept. Nothing
-// happens when there is no current model.
+// Deletes every model and resets the co-segmentation state (also when no
+// model is loaded: the feature-alignment data sets are loaded without
+// models); the remembered segmentation paths are forgotten, the sample-point
+// paths kept.
 CommandResult cmdClearAllModels(Workbench& wb);
 
 CommandResult cmdNavigateBackward(Workbench& wb);

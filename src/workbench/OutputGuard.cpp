@@ -28,8 +28,8 @@ bool Refuse(const Workbench& wb, const std::string& path, const std::vector<std:
         if (IO::ResolveWritePath(model) == target)
             return Refused(path, "the file of the loaded model", model);
     }
-    for (const std::string& seg : wb.m_segFilePaths)
-        if (!seg.empty() && IO::ResolveWritePath(seg) == target)
+    for (const std::string& seg : wb.RememberedSegFiles())
+        if (IO::ResolveWritePath(seg) == target)
             return Refused(path, "the segmentation file", seg);
     for (const std::string& input : inputs)
         if (!input.empty() && IO::ResolveWritePath(input) == target)

@@ -2,11 +2,13 @@
 // the patch graph and the minimal rule graph of every model.
 #include "workbench/FeatureCommands.h"
 
+#include "base/Console.h"
 #include "coseg/CoSeg.h"
 #include "geometry/TriMesh.h"
 #include "workbench/FeatureCommandSupport.h"
 #include "workbench/OutputGuard.h"
 
+#include <algorithm>
 #include <cstdio>
 
 using FeatureSupport::BaseName;
@@ -46,6 +48,24 @@ const HistogramFeature kCg{" # coseg: Calculate patch CG(#Dim = %d)\n", ".cg.txt
 const HistogramFeature kUr{" # coseg: Calculate patch Up-Right(#Dim = %d)\n", ".ur.txt",
                            &CCoSeg::calcFeatureMatrix_URHist, "_ur_", false, true};
 
+// Reads the value file of a model that has `expected` `what` (triangles or
+// vertices), every value of it. A file of another length is named with both
+// counts and fails the command; the values are still handed on, since the
+// histograms normalise over the whole list and bin the first ones.
+std::vector<float> loadModelValues(const Tri::CTriMesh& mesh, const std::string& input, int expected,
+                                   const char* what, SegCommandResult& result)
+{
+    std::vector<float> values;
+    const std::size_t count = static_cast<std::size_t>(std::max(expected, 0));
+    if (CCoSeg::loadAllFeatureValues(input, values, count) && values.size() != count) {
+        Console::SayF("  $$ ERROR: %s holds %zu values for the %zu %s of %s!\n", input.c_str(), values.size(), count,
+                      what, mesh.m_fileName.c_str());
+        result.fail(input + " holds " + std::to_string(values.size()) + " values for " + std::to_string(count) + " " +
+                    what);
+    }
+    return values;
+}
+
 void calcPtchHistogram(Workbench& wb, const HistogramFeature& feature, int k, SegCommandResult& result)
 {
     if (!wb.m_modelList.HasCurrentModel())
@@ -58,9 +78,7 @@ void calcPtchHistogram(Workbench& wb, const HistogramFeature& feature, int k, Se
         PrintTitle(*mesh);
         const std::string base = BaseName(*mesh);
         const std::string input = base + feature.inputSuffix;
-        std::vector<float> values;
-        // One value more than triangles is enough to see a file is too long.
-        CCoSeg::loadFeatureValues(input, values, static_cast<std::size_t>(mesh->m_nTriangles));
+        std::vector<float> values = loadModelValues(*mesh, input, mesh->m_nTriangles, "triangles", result);
         if (feature.printsValueCount) {
             std::printf("%zu\n", values.size());
             std::fflush(stdout);
@@ -156,8 +174,7 @@ void calcPtchMR(Workbench& wb, SegCommandResult& result)
             result.fail(output + " not overwritten");
             continue;
         }
-        std::vector<float> values;
-        CCoSeg::loadFeatureValues(input, values, static_cast<std::size_t>(mesh->m_nVertices));
+        std::vector<float> values = loadModelValues(*mesh, input, mesh->m_nVertices, "vertices", result);
         if (!wb.m_coSeg->calcMinimalRuleGraph(mesh, values, output))
             result.fail(mesh->m_fileName + ": no minimal rule graph from " + input);
     }

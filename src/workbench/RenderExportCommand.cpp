@@ -13,7 +13,7 @@ SegCommandResult cmdRenderSaveFiles(Workbench& wb)
 {
     SegCommandResult result;
     CModelList& list = wb.m_modelList;
-    if (!list.HasCurrentModel() || wb.m_segFilePaths.empty()) {
+    if (!list.HasCurrentModel() || wb.RememberedSegFiles().empty()) {
         Print(list.HasCurrentModel() ? "  $$ No segmentation file is recorded: nothing to export.\n"
                                      : "  $$ No model is loaded: nothing to export.\n");
         result.fail("nothing to export");
@@ -23,11 +23,11 @@ SegCommandResult cmdRenderSaveFiles(Workbench& wb)
         const Tri::CTriMesh* mesh = SegSupport::ValidTriMesh(list.GetModel(i));
         if (!mesh)
             continue;
-        if (i >= static_cast<int>(wb.m_segFilePaths.size()) || wb.m_segFilePaths[i].empty()) {
+        const std::string segPath = wb.RememberedSegFile(mesh);
+        if (segPath.empty()) {
             Print("  $$ No segmentation file is recorded for model " + mesh->m_fileName + ": not exported.\n");
             continue;
         }
-        const std::string& segPath = wb.m_segFilePaths[static_cast<std::size_t>(i)];
         const std::string path = ExportNames::RenderObjPath(segPath);
         if (OutputGuard::Refuse(wb, path, {segPath})) {
             result.fail("refused to overwrite " + path);

@@ -1,6 +1,6 @@
 #pragma once
 // The "Save Rendering File" button: every loaded model with a segmentation
-// file recorded in m_segFilePaths is written as a grouped OBJ file for
+// file remembered for it (Workbench::RememberedSegFile) is written as a grouped OBJ file for
 // rendering, one group per label (see coseg/RenderExporter.h), named
 // <folder of the segmentation>/r_<its name>.obj. Models without a recorded
 // segmentation file are skipped with a message.

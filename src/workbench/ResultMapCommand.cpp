@@ -86,11 +86,11 @@ MessageCommandResult cmdOversegMap(Workbench& wb, const ResultMapOptions& option
         Tri::CTriMesh* source = SegSupport::ValidTriMesh(list.GetModel(i));
         if (!source)
             continue;
-        if (i >= static_cast<int>(wb.m_segFilePaths.size()) || wb.m_segFilePaths[i].empty()) {
+        const std::string segPath = wb.RememberedSegFile(source);
+        if (segPath.empty()) {
             Print("  $$ No segmentation file is recorded for model " + source->m_fileName + ": not mapped.\n");
             continue;
         }
-        const std::string segPath = wb.m_segFilePaths[static_cast<std::size_t>(i)];
         int format = kFormatObj;
         const std::string originalPath = ExportNames::OriginalModelPath(source->m_filePath, source->m_fileName, format);
         if (originalPath.empty()) {

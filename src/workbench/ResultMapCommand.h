@@ -1,6 +1,6 @@
 #pragma once
-// The "Map" button: every loaded model that has a segmentation file recorded
-// in m_segFilePaths gets its original model loaded from the "original"
+// The "Map" button: every loaded model that has a segmentation file
+// remembered for it (Workbench::RememberedSegFile) gets its original model loaded from the "original"
 // folder beside it (.obj, else .off; appended behind the models and left
 // loaded), the labels transferred onto it (CResultMapper) and shown, and
 // the result written as <folder of the segmentation>/original/<its name>.seg.

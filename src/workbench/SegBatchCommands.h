@@ -47,14 +47,15 @@ SegCommandResult cmdLoadModelWithPatch(Workbench& wb, const LoadModelWithPatchOp
                                        const std::vector<std::string>& files, const SegViewHooks& hooks = {});
 
 // Each file is a patch segmentation <stem>_<n>_<x>.txt: loads the model, the
-// over-segmentation <stem>_<n>.txt and the file, and remembers the file in
-// m_segFilePaths.
+// over-segmentation <stem>_<n>.txt and the file, and remembers the file for
+// the model (Workbench::RememberSegFile) when its labels loaded.
 SegCommandResult cmdLoadModelWithPatchSeg(Workbench& wb, const std::vector<std::string>& files,
                                           const SegViewHooks& hooks = {});
 
 // Each file is a triangle segmentation: loads the model named by the file
 // name up to its first "." and "_" (.obj, or .off when there is no .obj),
-// then the segmentation, and remembers the file in m_segFilePaths.
+// then the segmentation, and remembers the file for the model when its
+// labels loaded.
 SegCommandResult cmdLoadTriSeg(Workbench& wb, const std::vector<std::string>& files,
                                const SegViewHooks& hooks = {});
 

@@ -56,9 +56,8 @@ SegCommandResult cmdLoadModelWithPatchSeg(Workbench& wb, const std::vector<std::
         Print(" * Model : " + model + "\n");
         Print(" * Patch : " + patch + "\n");
         Print(" * SegData : " + file + "\n");
-        // Remembered only with its model, so that entry i stays the file of
-        // model i; a model whose labels did not load gets an empty entry, so
-        // that the automatic saves skip it instead of writing stale labels.
+        // Remembered for its model only when the labels loaded, so that the
+        // automatic saves skip a model whose labels are not the file's.
         if (!SegSupport::LoadModel(wb, model, format, result))
             continue;
         Tri::CTriMesh* mesh = SegSupport::CurrentValidTriMesh(wb);
@@ -71,7 +70,8 @@ SegCommandResult cmdLoadModelWithPatchSeg(Workbench& wb, const std::vector<std::
             result.fail("the patch segmentation " + file + " was not loaded");
         else
             loaded = true;
-        wb.m_segFilePaths.push_back(loaded ? file : std::string());
+        if (loaded)
+            wb.RememberSegFile(mesh, file);
         hooks.refresh();
         hooks.paint();
     }
@@ -102,11 +102,11 @@ SegCommandResult cmdLoadTriSeg(Workbench& wb, const std::vector<std::string>& fi
         Tri::CTriMesh* mesh = SegSupport::CurrentValidTriMesh(wb);
         if (!mesh)
             continue;
-        // An empty entry for a segmentation that did not load (see above).
-        const bool segLoaded = coSeg.loadTriSeg(mesh, file);
-        if (!segLoaded)
+        // Remembered only when the labels loaded (see above).
+        if (coSeg.loadTriSeg(mesh, file))
+            wb.RememberSegFile(mesh, file);
+        else
             result.fail("the triangle segmentation " + file + " was not loaded");
-        wb.m_segFilePaths.push_back(segLoaded ? file : std::string());
         hooks.refresh();
         hooks.paint();
     }

@@ -13,35 +13,35 @@ using SegSupport::Print;
 namespace {
 
 // The models an automatic save visits: every valid mesh with `all`, else the
-// current model when it is one. Each comes with its list index.
-std::vector<std::pair<int, Tri::CTriMesh*>> modelsToSave(Workbench& wb, bool all)
+// current model when it is one.
+std::vector<Tri::CTriMesh*> modelsToSave(Workbench& wb, bool all)
 {
-    std::vector<std::pair<int, Tri::CTriMesh*>> models;
+    std::vector<Tri::CTriMesh*> models;
     CModelList& list = wb.m_modelList;
     if (all) {
         for (int i = 0; i < list.GetModelNum(); ++i)
             if (Tri::CTriMesh* mesh = SegSupport::ValidTriMesh(list.GetModel(i)))
-                models.emplace_back(i, mesh);
+                models.push_back(mesh);
     } else if (Tri::CTriMesh* mesh = SegSupport::CurrentValidTriMesh(wb)) {
-        models.emplace_back(list.GetCurrentIndex(), mesh);
+        models.push_back(mesh);
     }
     return models;
 }
 
-// The output path for model `index`: its remembered segmentation file with
-// ".txt" swapped for `suffix`. Returns "" after a console message when the
-// model has no remembered file (none was loaded for it, or its labels did
-// not load) or the name is refused (a model file, a recorded segmentation
-// file of any model, that file itself).
-std::string autoSavePath(Workbench& wb, int index, const Tri::CTriMesh& mesh, const std::string& suffix,
+// The output path for a model: its remembered segmentation file with ".txt"
+// swapped for `suffix`. Returns "" after a console message when the model
+// has no remembered file (none was loaded for it, or its labels did not
+// load) or the name is refused (a model file, a recorded segmentation file
+// of any model, that file itself).
+std::string autoSavePath(Workbench& wb, const Tri::CTriMesh& mesh, const std::string& suffix,
                          SegCommandResult& result)
 {
-    if (index < 0 || index >= static_cast<int>(wb.m_segFilePaths.size()) || wb.m_segFilePaths[index].empty()) {
+    const std::string source = wb.RememberedSegFile(&mesh);
+    if (source.empty()) {
         Print("  $$ ERROR: no segmentation file was loaded for model " + mesh.m_fileName + "; nothing saved!\n");
         result.fail("no segmentation file is known for model " + mesh.m_fileName);
         return std::string();
     }
-    const std::string& source = wb.m_segFilePaths[index];
     const std::string path = SegNames::SwapTxt(source, suffix);
     Print(path + "\n");
     if (SegSupport::RefuseOutput(wb, path, {source}, result))
@@ -56,8 +56,8 @@ SegCommandResult cmdSaveTriSegAuto(Workbench& wb, const SaveTriSegAutoOptions& o
     SegCommandResult result;
     if (options.all ? !SegSupport::AnyMeshOrSayWhy(wb, result) : !SegSupport::CurrentMeshOrSayWhy(wb, result))
         return result;
-    for (const auto& [index, mesh] : modelsToSave(wb, options.all)) {
-        const std::string path = autoSavePath(wb, index, *mesh, ".seg", result);
+    for (Tri::CTriMesh* mesh : modelsToSave(wb, options.all)) {
+        const std::string path = autoSavePath(wb, *mesh, ".seg", result);
         if (!path.empty() && !wb.m_coSeg->saveTriSeg(mesh, path))
             result.fail("could not write " + path);
     }
@@ -69,8 +69,8 @@ SegCommandResult cmdSaveSegGraphAuto(Workbench& wb, const SaveSegGraphAutoOption
     SegCommandResult result;
     if (options.all ? !SegSupport::AnyMeshOrSayWhy(wb, result) : !SegSupport::CurrentMeshOrSayWhy(wb, result))
         return result;
-    for (const auto& [index, mesh] : modelsToSave(wb, options.all)) {
-        const std::string path = autoSavePath(wb, index, *mesh, ".sc", result);
+    for (Tri::CTriMesh* mesh : modelsToSave(wb, options.all)) {
+        const std::string path = autoSavePath(wb, *mesh, ".sc", result);
         if (path.empty())
             continue;
         wb.m_coSeg->adjustPartIdx(mesh);

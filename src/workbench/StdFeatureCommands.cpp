@@ -130,15 +130,21 @@ void calcStdAGDAndSC(Workbench& wb, SegCommandResult& result)
         const auto start = std::chrono::steady_clock::now();
         PrintTitle(*mesh);
         const std::string agdFile = agdPath(*mesh), scFile = shapeContextPath(*mesh);
-        if (refused(wb, *mesh, {agdFile, scFile}, result))
+        // Each output is checked on its own: a refused one is reported and
+        // the other is still computed and written.
+        const bool writeAgd = !refused(wb, *mesh, {agdFile}, result);
+        const bool writeSc = !refused(wb, *mesh, {scFile}, result);
+        if (!writeAgd && !writeSc)
             continue;
         if (!CommandProgress::RunModelStep("AGD and SC", static_cast<int>(i + 1), static_cast<int>(meshes.size()),
                                            mesh->m_fileName, result, [&] {
             std::vector<float> agd;
             std::vector<std::vector<float>> sc;
             if (wb.m_coSeg->calcFeatureAGDAndStdSC(mesh, agd, kRadialBins, kAngularBins, sc)) {
-                saveValues(agd, agdFile, result);
-                saveMatrix(sc, scFile, result);
+                if (writeAgd)
+                    saveValues(agd, agdFile, result);
+                if (writeSc)
+                    saveMatrix(sc, scFile, result);
             } else {
                 result.fail(mesh->m_fileName + ": no AGD and shape context calculated");
             }

@@ -6,6 +6,8 @@
 
 #include "workbench/ModelList.h"
 
+#include <cstdint>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -22,19 +24,36 @@ public:
     Workbench& operator=(const Workbench&) = delete;
 
     CModelList m_modelList;
-    std::vector<std::string> m_segFilePaths;  // one triangle-segmentation file per loaded model
     std::vector<std::string> m_smpFilePaths;  // sample-point files
     std::unique_ptr<CCoSeg> m_coSeg;          // the co-segmentation engine, never null
     std::unique_ptr<CFeatureAligner> m_featureAligner;  // feature-alignment workspace, never null
 
-    // The triangle-segmentation file remembered for `model` (Load Tri Seg,
-    // Load model from: Patch Seg. Result), or an empty string when there is
-    // none. Front ends read the record only through this.
+    // The triangle-segmentation files the loading commands remember (Load
+    // Tri Seg, Load model from: Patch Seg. Result), one per model at most.
+    // A record belongs to its model, not to a position in the list: models
+    // loaded, removed or cleared in any other way never shift another
+    // model's record, and a removed model's record is never seen again.
+
+    // The file remembered for `model`, or "" when there is none (also for a
+    // model that is not in the list). Front ends read the record only
+    // through this.
     std::string RememberedSegFile(const CGeoModel* model) const;
+    // Remembers `path` for `model` (a model of the list), replacing an
+    // earlier record; an empty path forgets it.
+    void RememberSegFile(const CGeoModel* model, const std::string& path);
+    // The remembered files of the models in the list, in list order.
+    std::vector<std::string> RememberedSegFiles() const;
+    // Forgets every record (Clear All Models).
+    void ForgetSegFiles() { m_segFiles.clear(); }
 
     // Discards the co-segmentation engine and the feature-alignment workspace,
     // so that later commands start from a fresh engine and an empty aligner.
     void ResetCoSegState();
+
+private:
+    bool InList(const CGeoModel* model) const;
+
+    std::map<std::uint64_t, std::string> m_segFiles;  // by the model's SerialNumber()
 };
 
 // What a command reports to its front end. `ok` is false when any step

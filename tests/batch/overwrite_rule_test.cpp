@@ -5,6 +5,7 @@
 // with status 1. What the README names as intended replacement still works.
 #include "batch/BatchRunner.h"
 #include "overseg/SegTestMeshes.h"
+#include "support/BatchRun.h"
 #include "support/TempFiles.h"
 
 #include <gtest/gtest.h>
@@ -16,6 +17,7 @@
 namespace {
 
 namespace fs = std::filesystem;
+using testsupport::inFolder;
 using testsupport::readText;
 using testsupport::TempDir;
 using testsupport::writeText;
@@ -30,13 +32,6 @@ struct OverwriteCase {
     int status;
     std::string message;  // part of the console text, "{d}" for the folder
 };
-
-std::string inFolder(std::string text, const std::string& dir)
-{
-    for (std::size_t at; (at = text.find("{d}")) != std::string::npos;)
-        text.replace(at, 3, dir);
-    return text;
-}
 
 class OverwriteRule : public ::testing::TestWithParam<OverwriteCase> {};
 
@@ -55,15 +50,9 @@ TEST_P(OverwriteRule, RefusesWhatMustNotBeReplaced)
     for (const std::string& name : c.replaced)
         before[name] = readText(dir.file(name));
 
-    std::vector<std::string> args;
-    for (const std::string& a : c.args)
-        args.push_back(inFolder(a, d));
-    std::ostringstream out, err;
-    testing::internal::CaptureStdout();
-    const int status = RunBatchTool(args, out, err);
-    const std::string console = testing::internal::GetCapturedStdout();
-
-    EXPECT_EQ(status, c.status) << console << err.str();
+    const testsupport::BatchRun run = testsupport::runBatchInFolder(RunBatchTool, d, c.args);
+    const std::string& console = run.out;
+    EXPECT_EQ(run.status, c.status) << console << run.err;
     EXPECT_NE(console.find(inFolder(c.message, d)), std::string::npos) << console;
     for (const std::string& name : c.keep) {
         EXPECT_EQ(readText(dir.file(name)), before[name]) << name << " was changed";

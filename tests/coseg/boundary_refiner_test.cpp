@@ -1,4 +1,4 @@
-// CBoundaryRefiner: regions (shared labels, unlabelled triangles), the pair
+// CBoundaryRefiner: regions (shared labels, label -1 like any other), the pair
 // graphs (capacities on flat and creased ground, seeds), the cuts (borders
 // moving onto creases, ties going to the first centre's region) and the
 // console lines.
@@ -58,11 +58,11 @@ TEST(BoundaryRefiner, RegionsAreConnectedPiecesOfOneLabelInTriangleOrder)
     setLabels(mesh, perQuad({4, 4, 1, 4, -1, 7}));
     CBoundaryRefiner refiner(&mesh);
     refiner.buildRegions();
-    // The two pieces of label 4 are two regions; unlabelled triangles are in
-    // none.
-    EXPECT_EQ(refiner.vnRegion, perQuad({0, 0, 1, 2, -1, 3}));
-    EXPECT_EQ(refiner.vnRegionLabel, (std::vector<int>{4, 1, 4, 7}));
-    EXPECT_EQ(refiner.neighbourPairs(), (std::vector<std::pair<int, int>>{{0, 1}, {1, 2}}));
+    // The two pieces of label 4 are two regions; the unlabelled quad (-1) is
+    // a region like any other.
+    EXPECT_EQ(refiner.vnRegion, perQuad({0, 0, 1, 2, 3, 4}));
+    EXPECT_EQ(refiner.vnRegionLabel, (std::vector<int>{4, 1, 4, -1, 7}));
+    EXPECT_EQ(refiner.neighbourPairs(), (std::vector<std::pair<int, int>>{{0, 1}, {1, 2}, {2, 3}, {3, 4}}));
 }
 
 TEST(BoundaryRefiner, SingleRegionChangesNothing)
@@ -218,24 +218,43 @@ TEST(BoundaryRefiner, RegionsSharingALabelKeepIt)
     EXPECT_EQ(labels.back(), 0);
 }
 
-// Unlabelled triangles are in no region: they neither move nor take over
-// labelled ones, and a mesh with nothing labelled is left as it is.
-TEST(BoundaryRefiner, UnlabelledTrianglesAreLeftAlone)
+// -1 is a label like any other: its pieces are regions whose borders move
+// onto creases, exactly as they would under any other label, and a mesh
+// labelled -1 throughout is one region that stays as it is.
+TEST(BoundaryRefiner, UnlabelledTrianglesAreARegionLikeAnyOther)
 {
     Tri::CTriMesh mesh;
-    build(mesh, segtest::strip({{-2, 0}, {-1, 0}, {0, 0}, {1, 0}, {2, 0}, {3, 0}, {4, 0}, {5, 1}, {6, 2}, {7, 3},
-                                {8, 4}}));
-    const std::vector<int> before = perQuad({-1, -1, 0, 0, 0, 0, 0, 1, 1, 1});
-    setLabels(mesh, before);
+    build(mesh, segtest::strip({{0, 0}, {1, 0}, {2, 0}, {3, 0}, {4, 0}, {5, 1}, {6, 2}, {7, 3}, {8, 4}}));
+    // The border of the unlabelled part lies one quad off the crease.
+    setLabels(mesh, perQuad({0, 0, 0, 0, 0, -1, -1, -1}));
     refine(mesh);
-    const std::vector<int> after = labelsOf(mesh);
-    for (size_t t = 0; t < after.size(); ++t)
-        EXPECT_EQ(after[t] == -1, before[t] == -1) << t;
-    EXPECT_EQ(after, perQuad({-1, -1, 0, 0, 0, 0, 1, 1, 1, 1}));
+    EXPECT_EQ(labelsOf(mesh), perQuad({0, 0, 0, 0, -1, -1, -1, -1}));
+    setLabels(mesh, perQuad({0, 0, 0, -1, -1, -1, -1, -1}));
+    refine(mesh);
+    EXPECT_EQ(labelsOf(mesh), perQuad({0, 0, 0, 0, -1, -1, -1, -1}));
 
-    setLabels(mesh, std::vector<int>(after.size(), -1));
-    EXPECT_EQ(refine(mesh), "\n");
-    EXPECT_EQ(labelsOf(mesh), std::vector<int>(after.size(), -1));
+    // On the octahedron: the same cuts as with the label 9 in its place.
+    const int k = 6;
+    Tri::CTriMesh octahedron;
+    build(octahedron, segtest::subdividedOctahedron(k));
+    std::vector<int> withNine, withMinusOne;
+    for (int t = 0; t < octahedron.m_nTriangles; ++t) {
+        const bool upper = octahedron.m_pTriangles[t].m_center.z > -1.0f / k;
+        withNine.push_back(upper ? 5 : 9);
+        withMinusOne.push_back(upper ? 5 : -1);
+    }
+    setLabels(octahedron, withNine);
+    refine(octahedron);
+    std::vector<int> expected = labelsOf(octahedron);
+    ASSERT_NE(expected, withNine) << "the border moves";
+    std::replace(expected.begin(), expected.end(), 9, -1);
+    setLabels(octahedron, withMinusOne);
+    refine(octahedron);
+    EXPECT_EQ(labelsOf(octahedron), expected);
+
+    setLabels(mesh, std::vector<int>(16, -1));
+    EXPECT_EQ(refine(mesh), "0 \n");
+    EXPECT_EQ(labelsOf(mesh), std::vector<int>(16, -1));
 }
 
 // Centres against the literal rule: the whole distance matrix of each

@@ -69,6 +69,19 @@ TEST(ConformalFactorSteps, CurvatureSumsOnClosedMeshes)
     }
 }
 
+// The angle defect subtracts from 2 pi taken as twice the single-precision
+// 3.1415926 (6.283185005187988), not the float nearest to 2 pi: at a flat
+// inner vertex with four right angles the defect is that constant minus 2 pi.
+TEST(ConformalFactorSteps, FlatInnerVertexDefectUsesTheSinglePrecisionTwoPi)
+{
+    Tri::CTriMesh mesh;
+    segtest::build(mesh, {{{0, 0, 0}, {1, 0, 0}, {0, 1, 0}, {-1, 0, 0}, {0, -1, 0}},
+                          {{0, 1, 2}, {0, 2, 3}, {0, 3, 4}, {0, 4, 1}}});
+    CConformalFactor factor(&mesh);
+    const std::vector<double> k = factor.angleDefects();
+    EXPECT_EQ(k[0], 6.283185005187988 - 4 * std::acos(0.0));
+}
+
 TEST(ConformalFactorSteps, LaplacianRowsSumToZero)
 {
     Tri::CTriMesh mesh;

@@ -125,6 +125,12 @@ TEST(CvtExporter, MalformedSampleFilesAreRefusedWithTheirName)
         {"-2\n", "the point count is negative"},
         {"many\n1 2 3\n", "the point count is not a number"},
         {"", "the point count is not a number"},
+        // The count must be whole: "2.5" would shift every coordinate.
+        {"2.5\n0 0 0\n1 1 1\n", "the point count is not a whole number"},
+        {"2x\n0 0 0\n1 1 1\n", "the point count is not a number"},
+        {"1e1\n0 0 0\n", "the point count is not a whole number"},
+        {"99999999999\n0 0 0\n", "the point count is out of range"},
+        {"-99999999999\n", "the point count is negative"},
         {"2\n0 0 0\n1 x 1\n", "a coordinate that is not a number"},
         {"1\n0 nan 0\n", "a coordinate that is not finite"},
         {"2147483647\n0 0 0\n", "fewer points than its count"},

@@ -159,6 +159,29 @@ TEST(ShapeContext, OppositeNormalsInTheLastAngleBinParallelInTheFirst)
 
 // Degenerate inputs: a mesh of two pieces (infinite distances across), two
 // triangles only (every mean distance equal), a triangle with a zero normal.
+// An angle on a bin edge: theta * A is a float product, divided by the
+// double 3.1415926. Dividing in single precision instead (by the float
+// 3.1415925...) would put some of these angles one bin higher.
+TEST(ShapeContext, AnglesOnABinEdgeDivideInDoublePrecision)
+{
+    const int angular = 6;
+    int higherInSinglePrecision = 0;
+    for (int edge = 1; edge < angular; ++edge) {
+        float theta = static_cast<float>(edge * 3.1415926 / angular);
+        for (int step = 0; step < 64; ++step)
+            theta = std::nextafter(theta, 0.0f);
+        for (int step = 0; step < 128; ++step, theta = std::nextafter(theta, 4.0f)) {
+            const float product = theta * static_cast<float>(angular);
+            const int expected = std::min(angular - 1, static_cast<int>(std::floor(product / 3.1415926)));
+            EXPECT_EQ(GeoFeatures::AngleBin(theta, angular), expected) << theta;
+            const float single = product / 3.1415926f;
+            if (static_cast<int>(single) > expected)
+                ++higherInSinglePrecision;
+        }
+    }
+    EXPECT_GT(higherInSinglePrecision, 0) << "the cases reach the edges where the two divisions differ";
+}
+
 TEST(GeodesicFeatures, DegenerateMeshesGiveFiniteValuesAndFullRows)
 {
     // Two cubes side by side.

@@ -129,7 +129,27 @@ INSTANTIATE_TEST_SUITE_P(
         BadFileCase{"PatchSegOneShort", "1 1 1 1 1", 1, kPatchSegFail + "5 values for 6 patches\n"},
         BadFileCase{"TriSegOneShort", "1 1 1 1 1 1 1 1 1 1 1", 2, kTriSegFail + "11 values for 12 triangles\n"},
         BadFileCase{"TriSegNotANumber", "1 1 1 1 1 1\n1 1 1 1 1 nan", 2,
-                    kTriSegFail + "line 2: \"nan\" is not a number\n"}),
+                    kTriSegFail + "line 2: \"nan\" is not a number\n"},
+        // One number parser for every label file: no fractions where
+        // integers belong, no hexadecimal anywhere, no partial tokens, and
+        // a value beyond int says so.
+        BadFileCase{"OverSegFraction", "0 1 2 3 4 5 0 1 2 3 4\n0.5\n", 0,
+                    kOverSegFail + "line 2: \"0.5\" is not an integer\n"},
+        BadFileCase{"OverSegHex", "0 1 2 3 4 5 0 1 2 3 4 0x1", 0, kOverSegFail + "line 1: \"0x1\" is not a number\n"},
+        BadFileCase{"OverSegNumberWithText", "0 1 2 3 4 5 0 1 2 3 4 7x", 0,
+                    kOverSegFail + "line 1: \"7x\" is not a number\n"},
+        BadFileCase{"OverSegBeyondInt", "0 1 2 3 4 5 0 1 2 3 4 2147483648", 0,
+                    kOverSegFail + "line 1: \"2147483648\" is out of range\n"},
+        BadFileCase{"PatchSegFraction", "1 1 0 0 2 2.5", 1, kPatchSegFail + "line 1: \"2.5\" is not an integer\n"},
+        BadFileCase{"TriSegHex", "1 1 1 1 1 1 1 1 1 1 1 0x1", 2, kTriSegFail + "line 1: \"0x1\" is not a number\n"},
+        BadFileCase{"TriSegBeyondInt", "1 1 1 1 1 1 1 1 1 1 1 -1e10", 2,
+                    kTriSegFail + "line 1: \"-1e10\" is out of range\n"},
+        // Segment labels become triangle labels that Save writes as a patch
+        // file: what Load Patch would refuse is refused here.
+        BadFileCase{"PatchSegNegativeLabel", "1 1\n0 -4 2 2", 1, kPatchSegFail + "line 2: -4 is not a segment label\n"},
+        BadFileCase{"PatchSegMinusOne", "-1 1 0 0 2 2", 1, kPatchSegFail + "line 1: -1 is not a segment label\n"},
+        BadFileCase{"PatchSegHugeLabel", "1 1 0 0 2 2147483647", 1,
+                    kPatchSegFail + "line 1: 2147483647 is beyond the largest segment label allowed (999999)\n"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(SegFiles, OverSegIndicesNeedNotBeBelowTheTriangleCount)
@@ -204,6 +224,31 @@ TEST_F(SegFiles, TriSegValuesAreTruncatedTowardZero)
               "  * Load Triangle-based Segmentation Result ... finished!\n");
     EXPECT_EQ(labelsOf(mesh), (std::vector<int>{2, 0, -1, 3, 0, 0, 0, 0, 10, 1, 1, 1}));
     EXPECT_EQ(mesh.m_nPatches, 6);
+}
+
+// A patch file is written only when Load Patch can read it back.
+TEST_F(SegFiles, SaveOverSegWritesOnlyPatchesThatExist)
+{
+    const std::string out = dir.file("o.txt");
+    mesh.m_fileName = "cube";
+    mesh.m_nPatches = 0;
+    EXPECT_EQ(console([&] { EXPECT_FALSE(coSeg.saveOverSeg(&mesh, out)); }),
+              "  * Save Over-seg ... \n  $$ ERROR: cube has no patches; " + out + " not written!\n");
+    mesh.m_nPatches = 6;
+    std::vector<int> labels = kCubeLabels;
+    labels[5] = -1;
+    setLabels(mesh, labels);
+    EXPECT_EQ(console([&] { EXPECT_FALSE(coSeg.saveOverSeg(&mesh, out)); }),
+              "  * Save Over-seg ... \n  $$ ERROR: triangle 5 carries label -1, which is not a patch index; " + out +
+                  " not written!\n");
+    EXPECT_FALSE(std::filesystem::exists(out));
+
+    setLabels(mesh, kCubeLabels);
+    EXPECT_TRUE(console([&] { return coSeg.saveOverSeg(&mesh, out); }).find("finished!") != std::string::npos);
+    Tri::CTriMesh again;
+    build(again, segtest::cube());
+    console([&] { EXPECT_TRUE(coSeg.loadOverSeg(&again, out)); });
+    EXPECT_EQ(labelsOf(again), kCubeLabels);
 }
 
 TEST_F(SegFiles, ClearPatchIdxKeepsThePatchCount)

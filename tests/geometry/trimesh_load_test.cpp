@@ -173,12 +173,15 @@ TEST(TriMeshModel, SaveWritesNormalisedObjText)
     const std::string unreachable = dir.file("no/such/folder/x.obj");
     testing::internal::CaptureStderr();
     EXPECT_FALSE(mesh.SaveModel(unreachable.c_str(), kFormatObj));
-    EXPECT_EQ(testing::internal::GetCapturedStderr(), "Unable to write file " + unreachable + "\n");
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "Cannot write " + unreachable +
+                                                          ": No such file or directory\nUnable to write file " +
+                                                          unreachable + "\n");
     // A device that is always full: the write fails, and so does the save.
     if (std::filesystem::exists("/dev/full")) {
         testing::internal::CaptureStderr();
         EXPECT_FALSE(mesh.SaveModel("/dev/full", kFormatObj));
-        EXPECT_EQ(testing::internal::GetCapturedStderr(), "Unable to write file /dev/full\n");
+        EXPECT_EQ(testing::internal::GetCapturedStderr(),
+                  "Cannot write /dev/full: No space left on device\nUnable to write file /dev/full\n");
     }
 }
 

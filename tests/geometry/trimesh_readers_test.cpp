@@ -35,9 +35,10 @@ TEST_P(MeshFormats, LoadWithTopology)
 
 INSTANTIATE_TEST_SUITE_P(Formats, MeshFormats,
                          ::testing::Values(MeshCase{"Obj", kFormatObj, "obj/two_groups.obj", 5, 3},
-                                           MeshCase{"PlyAscii", kFormatPly, "ply/quads_ascii.ply", 6, 2},
-                                           MeshCase{"PlyLittle", kFormatPly, "ply/quads_binary_le.ply", 6, 2},
-                                           MeshCase{"PlyBig", kFormatPly, "ply/quads_binary_be.ply", 6, 2}),
+                                           // Two quads: two triangles each.
+                                           MeshCase{"PlyAscii", kFormatPly, "ply/quads_ascii.ply", 6, 4},
+                                           MeshCase{"PlyLittle", kFormatPly, "ply/quads_binary_le.ply", 6, 4},
+                                           MeshCase{"PlyBig", kFormatPly, "ply/quads_binary_be.ply", 6, 4}),
                          [](const ::testing::TestParamInfo<MeshCase>& info) { return std::string(info.param.name); });
 
 TEST(TriMeshReaders, ObjCornersBecomeZeroBased)
@@ -86,7 +87,7 @@ INSTANTIATE_TEST_SUITE_P(
         BadMesh{"MissingPly", "none.ply", nullptr, kFormatPly},
         BadMesh{"PlyOtherFaceListName", "vi.ply",
                 "ply\nformat ascii 1.0\nelement vertex 3\nproperty float x\nproperty float y\nproperty float z\n"
-                "element face 1\nproperty list uchar int vertex_index\nend_header\n0 0 0\n1 0 0\n0 1 0\n3 0 1 2\n",
+                "element face 1\nproperty list uchar int corner_ids\nend_header\n0 0 0\n1 0 0\n0 1 0\n3 0 1 2\n",
                 kFormatPly},
         BadMesh{"PlyIndexOutOfRange", "r.ply",
                 "ply\nformat ascii 1.0\nelement vertex 3\nproperty float x\nproperty float y\nproperty float z\n"

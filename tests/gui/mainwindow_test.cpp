@@ -225,8 +225,7 @@ private slots:
     {
         QTest::addColumn<QString>("stopper");
         QTest::newRow("text suffix") << QStringLiteral("notes.txt");
-        QTest::newRow("upper-case OFF") << QStringLiteral("B.OFF");
-        QTest::newRow("upper-case OBJ") << QStringLiteral("C.OBJ");
+        QTest::newRow("another mesh format") << QStringLiteral("B.stl");
         QTest::newRow("no suffix") << QStringLiteral("model");
     }
     void unsupportedSuffixStopsTheCommand()
@@ -240,6 +239,17 @@ private slots:
         QCOMPARE(m_window->windowTitle(), QStringLiteral("Plexo v1.0 - first.off[*]"));
     }
 
+    // Suffixes are matched without regard to case.
+    void upperCaseSuffixesOpen()
+    {
+        const QString first = writeTetrahedronOff(dir(), "first.off");
+        const QString upper = writeTetrahedronOff(dir(), "B.OFF");
+        const QString last = writeCubeOff(dir(), "last.Off");
+        m_window->openTriMeshFiles({first, upper, last});
+        QCOMPARE(list().GetModelNum(), 3);
+        QCOMPARE(m_window->windowTitle(), QStringLiteral("Plexo v1.0 - last.Off[*]"));
+    }
+
     void emptyNamesAreSkipped()
     {
         m_window->openTriMeshFiles({QString(), writeTetrahedronOff(dir(), "t.off")});
@@ -251,7 +261,7 @@ private slots:
         openThreeModels();
         action("act_view_backward")->trigger();
         action("act_view_backward")->trigger();  // the first model is current
-        m_window->workbench().m_segFilePaths = {"a.seg"};
+        m_window->workbench().RememberSegFile(list().GetCurrentModel(), "a.seg");
         m_window->workbench().m_smpFilePaths = {"a.pts"};
 
         action("act_file_clear_all_models")->trigger();
@@ -261,7 +271,7 @@ private slots:
         verifyModelControlsEnabled(false);
         QCOMPARE(m_window->windowTitle(), QStringLiteral("Plexo v1.0 - a.off[*]"));
         QVERIFY(action("act_render_smooth")->isChecked());
-        QVERIFY(m_window->workbench().m_segFilePaths.empty());
+        QVERIFY(m_window->workbench().RememberedSegFiles().empty());
         QCOMPARE(m_window->workbench().m_smpFilePaths.size(), size_t(1));
 
         // A model after the clear brings the controls back.

@@ -252,7 +252,7 @@ private slots:
         writeTwoSegmentedCubes();
         m_window->loadModelsWithPatchSeg({path("a_6_seg.txt"), path("b_6_seg.txt")});
         QCOMPARE(list().GetModelNum(), 2);
-        QCOMPARE(wb().m_segFilePaths.size(), std::size_t(2));
+        QCOMPARE(wb().RememberedSegFiles().size(), std::size_t(2));
         QCOMPARE(m_window->windowTitle(), QStringLiteral("Plexo v1.0 - b.off[*]"));
         QVERIFY(m_window->menuRender->isEnabled());
         QCOMPARE(labelsOf(*model(0)), faceLabels(8, {0, 0, 1, 1, 2, 2}));
@@ -365,7 +365,7 @@ private slots:
         m_window->loadTriSegFiles({path("chair_gt.txt")});
         QCOMPARE(list().GetModelNum(), 1);
         QCOMPARE(labelsOf(*current()), faceLabels(8, {3, 1, 4, 1, 5, 9}));
-        QCOMPARE(wb().m_segFilePaths, std::vector<std::string>({QFile::encodeName(path("chair_gt.txt")).toStdString()}));
+        QCOMPARE(wb().RememberedSegFile(current()), QFile::encodeName(path("chair_gt.txt")).toStdString());
         click(panel().pB_SaveTriSeg_Auto);
         QCOMPARE(readInts(path("chair_gt.seg")), faceLabels(8, {3, 1, 4, 1, 5, 9}));
     }

@@ -73,7 +73,18 @@ INSTANTIATE_TEST_SUITE_P(
         FaceCase{"NegativeAreRelative", "f -4 -3 -2 -1\n", {{1, 2, 3}, {1, 3, 4}}, {0, 0, 0}, {0, 0, 0}},
         FaceCase{"NegativeNormalsAndTextures", "f -4/-1/-2 -3/-2/-1 -2/-3/-1\n", {{1, 2, 3}}, {1, 2, 2}, {4, 3, 2}},
         FaceCase{"CommentAfterCorners", "f 1 2 3 # tail\nf 2 3 4\n", {{1, 2, 3}, {2, 3, 4}}, {0, 0, 0}, {0, 0, 0}},
-        FaceCase{"CrLfLines", "f 1 2 3\r\nf 1 3 4\r\n", {{1, 2, 3}, {1, 3, 4}}, {0, 0, 0}, {0, 0, 0}}),
+        FaceCase{"CrLfLines", "f 1 2 3\r\nf 1 3 4\r\n", {{1, 2, 3}, {1, 3, 4}}, {0, 0, 0}, {0, 0, 0}},
+        // What other tools write: empty last fields, and long statements
+        // continued on the next line with a backslash.
+        FaceCase{"EmptyNormalFields", "f 1// 2// 3// 4//\n", {{1, 2, 3}, {1, 3, 4}}, {0, 0, 0}, {0, 0, 0}},
+        FaceCase{"EmptyLastFields", "f 1/1/ 2/2/ 3/3/\n", {{1, 2, 3}}, {0, 0, 0}, {1, 2, 3}},
+        FaceCase{"EmptyFieldsThenFullOnes", "f 1// 2//2 3//1\n", {{1, 2, 3}}, {0, 2, 1}, {0, 0, 0}},
+        FaceCase{"ContinuedFaceLine", "f 1 2 \\\n 3 4\nf 2 3 4\n", {{1, 2, 3}, {1, 3, 4}, {2, 3, 4}}, {0, 0, 0},
+                 {0, 0, 0}},
+        FaceCase{"ContinuedAfterACorner", "f 1/1 2/2\\\r\n3/3 4/4\r\n", {{1, 2, 3}, {1, 3, 4}}, {0, 0, 0},
+                 {1, 2, 3}},
+        FaceCase{"ContinuedVertex", "v 0 \\\n 3 0\nf 1 2 5\n", {{1, 2, 5}}, {0, 0, 0}, {0, 0, 0}},
+        FaceCase{"CommentsDoNotContinue", "# C:\\models\\\nf 1 2 3\n", {{1, 2, 3}}, {0, 0, 0}, {0, 0, 0}}),
     [](const ::testing::TestParamInfo<FaceCase>& info) { return std::string(info.param.name); });
 
 TEST(ObjReader, NegativeIndicesCountFromTheVerticesReadSoFar)

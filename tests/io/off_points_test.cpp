@@ -37,6 +37,22 @@ TEST(OffPoints, FaceLinesAndEverythingAfterTheVerticesAreIgnored)
     EXPECT_EQ(reader.m_meshData.m_nTriangles, 0);
 }
 
+// The counts on the keyword line, also glued to it, as for meshes.
+TEST(OffPoints, CountsOnTheKeywordLine)
+{
+    ScratchDir dir;
+    for (const char* header : {"OFF 3 1 0\n", "OFF3 1 0\n", "COFF 3 1 0 # colours\n"}) {
+        SCOPED_TRACE(header);
+        const std::string path = dir.Write("k.off", std::string(header) + "0 0 0\n1 0 0\n0 1 0\n3 0 1 2\n");
+        IO::CAccessOff reader;
+        ::testing::internal::CaptureStderr();
+        ASSERT_TRUE(reader.ReadPoints(path.c_str()));
+        EXPECT_EQ(::testing::internal::GetCapturedStderr(), "");
+        EXPECT_EQ(reader.m_meshData.m_nVertices, 3);
+        EXPECT_EQ(reader.m_meshData.m_vertices[1].m_position.x, 1.0f);
+    }
+}
+
 struct OffBadCase {
     const char* name;
     const char* text;

@@ -1,6 +1,6 @@
 // IO::CAccessOff::ReadMesh: a table of OFF texts with the expected outcome,
-// counts, corners or positions, and the exact standard-error text ("{path}"
-// stands for the file's path).
+// counts, corners or positions, and the exact standard-error and standard-
+// output texts ("{path}" stands for the file's path).
 
 #include "io/AccessOff.h"
 
@@ -30,6 +30,7 @@ struct OffCase {
     std::string messages;                     // exact standard error
     std::vector<std::array<int, 3>> corners;  // checked when not empty
     std::vector<Vector3> positions;           // checked when not empty
+    std::string output = "";                  // exact standard output
 };
 
 std::string replacePath(std::string text, const std::string& path)
@@ -62,10 +63,32 @@ std::vector<OffCase> cases()
          "Syntax error reading header on line 2 in file {path}\n", {}, {}},
         {"count beyond int", "OFF\n99999999999 1 0\n", false, 0, 0,
          "Syntax error reading header on line 2 in file {path}\n", {}, {}},
-        {"keyword line with counts is skipped whole", "OFF 3 1 0\n" + kThreeVertices, false, 0, 0,
+        // Other tools put the counts on the keyword line, some glue them to it.
+        {"counts on the keyword line", "OFF 3 1 0\n" + kThreeVertices + "3 0 1 2\n", true, 3, 1, "",
+         {{0, 1, 2}}, {}},
+        {"counts glued to the keyword", "# cube\nOFF8 6 12\n0 0 0\n1 0 0\n1 1 0\n0 1 0\n0 0 1\n1 0 1\n1 1 1\n0 1 1\n"
+         "4 0 3 2 1\n4 4 5 6 7\n4 0 1 5 4\n4 1 2 6 5\n4 2 3 7 6\n4 3 0 4 7\n", true, 8, 12, "",
+         {{0, 3, 2}, {0, 2, 1}, {4, 5, 6}, {4, 6, 7}, {0, 1, 5}, {0, 5, 4}, {1, 2, 6}, {1, 6, 5}, {2, 3, 7},
+          {2, 7, 6}, {3, 0, 4}, {3, 4, 7}}, {}, "6 polygons split into triangles in file {path}\n"},
+        {"counts after a keyword variant", "COFF 3 1 0 # coloured\n" + kThreeVertices + "3 0 1 2\n", true, 3, 1, "",
+         {}, {}},
+        {"keyword line with two counts names its own line", "# c\nOFF 3 1\n" + kThreeVertices, false, 0, 0,
          "Syntax error reading header on line 2 in file {path}\n", {}, {}},
-        {"polygon gives its first three corners", "OFF\n4 1 0\n0 0 0\n1 0 0\n0 1 0\n1 1 0\n4 0 1 2 3\n",
-         true, 4, 1, "", {{0, 1, 2}}, {}},
+        {"keyword line with a comment", "OFF # made by hand\n3 1 0\n" + kThreeVertices + "3 0 1 2\n", true, 3, 1,
+         "", {}, {}},
+        // Polygons become fans, as in OBJ files; faces are counted, not triangles.
+        {"polygon splits into a fan", "OFF\n5 1 0\n0 0 0\n1 0 0\n1 1 0\n0 1 0\n0 2 0\n5 0 1 2 3 4\n",
+         true, 5, 3, "", {{0, 1, 2}, {0, 2, 3}, {0, 3, 4}}, {},
+         "1 polygons split into triangles in file {path}\n"},
+        {"polygon with face colours after its corners", "OFF\n4 1 0\n0 0 0\n1 0 0\n1 1 0\n0 1 0\n4 0 1 2 3 255 0 0\n",
+         true, 4, 2, "", {{0, 1, 2}, {0, 2, 3}}, {}, "1 polygons split into triangles in file {path}\n"},
+        {"polygon missing corners", "OFF\n4 1 0\n0 0 0\n1 0 0\n1 1 0\n0 1 0\n5 0 1 2 3\n", false, 0, 0,
+         "Syntax error with face on line 7 in file {path}\n", {}, {}},
+        {"polygon corner beyond the vertices", "OFF\n4 1 0\n0 0 0\n1 0 0\n1 1 0\n0 1 0\n4 0 1 2 4\n", false, 0,
+         0, "Face index 4 out of range 0..3 on line 7 in file {path}\n", {}, {}},
+        {"faces announced are faces, not triangles", "OFF\n4 2 0\n0 0 0\n1 0 0\n1 1 0\n0 1 0\n4 0 1 2 3\n",
+         true, 4, 2, "Expected 2 faces, but read only 1 faces in file {path}\n", {}, {},
+         "1 polygons split into triangles in file {path}\n"},
         {"fewer faces than announced is a warning", "OFF\n4 5 6\n" + kTetrahedronBody, true, 4, 4,
          "Expected 5 faces, but read only 4 faces in file {path}\n", {}, {}},
         {"extra numbers and lines after the last face are ignored",
@@ -73,8 +96,10 @@ std::vector<OffCase> cases()
          "", {{0, 1, 2}}, {}},
         {"non-numeric corner reads as 0", "OFF\n3 1 0\n" + kThreeVertices + "3 1 x 2\n", true, 3,
          1, "", {{1, 0, 2}}, {}},
-        {"corner count token is ignored", "OFF\n3 1 0\n" + kThreeVertices + "7 2 0 1\n", true, 3,
+        {"a corner count below four reads three corners", "OFF\n3 1 0\n" + kThreeVertices + "1 2 0 1\n", true, 3,
          1, "", {{2, 0, 1}}, {}},
+        {"a corner count that is no number reads three corners", "OFF\n3 1 0\n" + kThreeVertices + "x 2 0 1\n",
+         true, 3, 1, "", {{2, 0, 1}}, {}},
         {"float forms", "OFF\n3 1 0\n1e2 -.5 +3\n0x1p1 -0 2.\n0 1 0\n3 0 1 2\n", true, 3, 1, "",
          {}, {{100, -0.5f, 3}, {2, 0, 2}, {0, 1, 0}}},
         {"bad vertex", "OFF\n3 1 0\n0 0 0\n1 x 0\n", false, 0, 0,
@@ -135,10 +160,13 @@ TEST(OffReader, TableOfFiles)
         fixtures::writeText(path, c.text);
         IO::CAccessOff reader;
         testing::internal::CaptureStderr();
+        testing::internal::CaptureStdout();
         const bool ok = reader.ReadMesh(path.c_str());
+        const std::string output = testing::internal::GetCapturedStdout();
         const std::string messages = testing::internal::GetCapturedStderr();
         EXPECT_EQ(ok, c.ok);
         EXPECT_EQ(messages, replacePath(c.messages, path));
+        EXPECT_EQ(output, replacePath(c.output, path));
         const IO::CMeshData& data = reader.m_meshData;
         EXPECT_EQ(data.m_nVertices, c.vertices);
         EXPECT_EQ(data.m_nTriangles, c.triangles);

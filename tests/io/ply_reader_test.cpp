@@ -41,14 +41,20 @@ TEST(PlyReader, AsciiAndBothBinaryStoragesGiveIdenticalContainers)
     EXPECT_FLOAT_EQ(ascii.m_meshData.m_vertices[5].m_position.z, 0.25f);
 }
 
-TEST(PlyReader, QuadsGiveTheTriangleOfTheirFirstThreeCorners)
+// A quad mesh keeps its whole surface: each quad is the fan of two
+// triangles, and the console says how many polygons were split.
+TEST(PlyReader, QuadsSplitIntoFans)
 {
+    const std::string path = DataFile("ply/quads_binary_le.ply");
     IO::CAccessPly reader;
-    ASSERT_TRUE(reader.ReadMesh(DataFile("ply/quads_binary_le.ply").c_str()));
+    ::testing::internal::CaptureStdout();
+    ASSERT_TRUE(reader.ReadMesh(path.c_str()));
+    EXPECT_EQ(::testing::internal::GetCapturedStdout(), "2 polygons split into triangles in file " + path + "\n");
     const IO::CMeshData& d = reader.m_meshData;
-    ASSERT_EQ(d.m_nTriangles, 2);
-    EXPECT_EQ((std::vector<int>(d.m_triangles[0].m_vIdx, d.m_triangles[0].m_vIdx + 3)), (std::vector<int>{0, 1, 2}));
-    EXPECT_EQ((std::vector<int>(d.m_triangles[1].m_vIdx, d.m_triangles[1].m_vIdx + 3)), (std::vector<int>{1, 4, 5}));
+    ASSERT_EQ(d.m_nTriangles, 4);
+    const std::vector<std::vector<int>> expected{{0, 1, 2}, {0, 2, 3}, {1, 4, 5}, {1, 5, 2}};
+    for (int t = 0; t < 4; ++t)
+        EXPECT_EQ((std::vector<int>(d.m_triangles[t].m_vIdx, d.m_triangles[t].m_vIdx + 3)), expected[t]) << t;
 }
 
 TEST(PlyReader, ReadPointsTakesVerticesOnly)
@@ -195,17 +201,24 @@ TEST(PlyReader, UnknownElementsAndPropertiesAreSkipped)
     EXPECT_EQ(d.m_triangles[0].m_vIdx[2], 2);
 }
 
-TEST(PlyReader, FaceListUnderAnotherNameGivesNoTriangles)
+// "vertex_index" is read like "vertex_indices" (a common exporter's name);
+// any other name gives no triangles.
+TEST(PlyReader, FaceListNames)
 {
     ScratchDir dir;
-    const std::string path =
-        dir.Write("vi.ply", AsciiPly("element vertex 3\nproperty float x\nproperty float y\nproperty float z\n"
-                                     "element face 1\nproperty list uchar int vertex_index\n",
-                                     "0 0 0\n1 0 0\n0 1 0\n3 0 1 2\n"));
-    IO::CAccessPly reader;
-    ASSERT_TRUE(reader.ReadMesh(path.c_str()));
-    EXPECT_EQ(reader.m_meshData.m_nVertices, 3);
-    EXPECT_EQ(reader.m_meshData.m_nTriangles, 0);
+    for (const std::string name : {"vertex_index", "corners"}) {
+        SCOPED_TRACE(name);
+        const std::string path =
+            dir.Write("vi.ply", AsciiPly("element vertex 3\nproperty float x\nproperty float y\nproperty float z\n"
+                                         "element face 1\nproperty list uchar int " + name + "\n",
+                                         "0 0 0\n1 0 0\n0 1 0\n3 0 2 1\n"));
+        IO::CAccessPly reader;
+        ASSERT_TRUE(reader.ReadMesh(path.c_str()));
+        EXPECT_EQ(reader.m_meshData.m_nVertices, 3);
+        ASSERT_EQ(reader.m_meshData.m_nTriangles, name == "corners" ? 0 : 1);
+        if (name != "corners")
+            EXPECT_EQ(reader.m_meshData.m_triangles[0].m_vIdx[1], 2);
+    }
 }
 
 struct PlyBadCase {
@@ -276,7 +289,8 @@ INSTANTIATE_TEST_SUITE_P(
                             "element face 1\nproperty list uchar double vertex_indices\n",
                             "0 0 0\n1 0 0\n0 1 0\n3 0 1 1e300\n"),
                    "outside 0..2"},
-        PlyBadCase{"TwoCornerFace", AsciiPly(kTriangleHeader, "0 0 0\n1 0 0\n0 1 0\n2 0 1\n"), "outside 0..2"},
+        PlyBadCase{"TwoCornerFace", AsciiPly(kTriangleHeader, "0 0 0\n1 0 0\n0 1 0\n2 0 1\n"),
+                   "Face 0 has fewer than three corners in file"},
         PlyBadCase{"NotFinite", AsciiPly(kTriangleHeader, "0 0 0\n1 nan 0\n0 1 0\n3 0 1 2\n"), "not finite"}),
     [](const ::testing::TestParamInfo<PlyBadCase>& info) { return std::string(info.param.name); });
 

@@ -4,8 +4,12 @@
 
 #include "support/TempFiles.h"
 
+#include <gtest/gtest.h>
+
 #include <cstdlib>
+#include <sstream>
 #include <string>
+#include <vector>
 
 #include <sys/wait.h>
 
@@ -31,6 +35,25 @@ inline BatchRun runBatch(const TempDir& dir, const std::string& args)
     run.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
     run.out = readText(outFile);
     run.err = readText(errFile);
+    return run;
+}
+
+// Runs the batch tool inside the test process (RunBatchTool, declared in
+// batch/BatchRunner.h, which the including test links) on `args`, each with
+// "{d}" standing for `folder`. Standard output is captured; `err` holds the
+// tool's own error stream.
+template <class RunTool>
+BatchRun runBatchInFolder(RunTool runTool, const std::string& folder, const std::vector<std::string>& args)
+{
+    std::vector<std::string> expanded;
+    for (const std::string& a : args)
+        expanded.push_back(inFolder(a, folder));
+    std::ostringstream out, err;
+    testing::internal::CaptureStdout();
+    BatchRun run;
+    run.status = runTool(expanded, out, err);
+    run.out = testing::internal::GetCapturedStdout();
+    run.err = err.str();
     return run;
 }
 

@@ -48,6 +48,15 @@ inline std::string readText(const std::string& path)
     return text.str();
 }
 
+// `text` with every "{d}" replaced by `dir` (tables of batch arguments and
+// messages name files in a scratch folder that way).
+inline std::string inFolder(std::string text, const std::string& dir)
+{
+    for (std::size_t at; (at = text.find("{d}")) != std::string::npos;)
+        text.replace(at, 3, dir);
+    return text;
+}
+
 // A closed tetrahedron, consistently oriented, with the given offset so that
 // several fixtures differ.
 inline std::string tetrahedronOff(float offset = 0.0f)

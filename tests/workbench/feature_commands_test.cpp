@@ -263,6 +263,59 @@ TEST_F(FeatureCommand, MissingValuesOrPatchesWriteNothingAndFail)
     EXPECT_TRUE(exists("strip_2.pc"));
 }
 
+// A value file longer than the model's triangle count is read whole: the
+// histogram normalises over every value and bins the first F, and the
+// console names the file with both counts; the command fails.
+TEST_F(FeatureCommand, ALongerValueFileIsReadWholeAndReported)
+{
+    load(writeModel("strip.off", bumpyStrip(6)));  // 12 triangles
+    patches(current(), 2);
+    // The first 13 values lie in [0, 1]; value 14 (100) stretches the range,
+    // so normalised over the whole list the first 12 all fall into bin 0.
+    std::string text;
+    for (int i = 0; i < 12; ++i)
+        text += std::to_string(i / 11.0) + "\n";
+    writeFile("strip.cg.txt", text + "0.5\n100\n");
+    CalcPtchFeatureOptions options;
+    options.dim = 10;
+    options.cg = true;
+    SegCommandResult result;
+    const std::string out = console([&] { result = cmdCalcPtchFeature(wb, options); });
+    EXPECT_FALSE(result.ok);
+    EXPECT_NE(out.find("  $$ ERROR: " + dir.file("strip.cg.txt") + " holds 14 values for the 12 triangles of strip!\n"),
+              std::string::npos)
+        << out;
+    EXPECT_NE(out.find("Wrong! (CCoSeg::calcScalarFeatureHistogramMatrix())"), std::string::npos) << out;
+    std::istringstream m(read("strip_2_cg_10.txt"));
+    std::vector<float> counts;
+    for (float v; m >> v;)
+        counts.push_back(v);
+    ASSERT_EQ(counts.size(), 20u);
+    EXPECT_EQ(counts[0] + counts[10], 12.0f) << "all twelve triangles in bin 0: normalised over all 14 values";
+}
+
+// With AGD and SC together, each output is checked on its own: a refused
+// one is reported and the other is still written.
+TEST_F(FeatureCommand, ARefusedAgdOrScOutputDoesNotDropTheOther)
+{
+    load(writeModel("cube.off", segtest::cube()));
+    CalcStdFeatureOptions options;
+    options.agd = options.sc = true;
+    for (const std::string refused : {"cube.agd.txt", "cube_stdsc_30.txt"}) {
+        SCOPED_TRACE(refused);
+        const std::string other = refused == "cube.agd.txt" ? "cube_stdsc_30.txt" : "cube.agd.txt";
+        std::filesystem::remove(dir.file(other));
+        writeFile(refused, "keep\n");
+        wb.RememberSegFile(&current(), dir.file(refused));  // a segmentation file the user loaded
+        SegCommandResult result;
+        const std::string out = console([&] { result = cmdCalcStdFeature(wb, options); });
+        EXPECT_FALSE(result.ok);
+        EXPECT_NE(out.find(dir.file(refused) + " is the segmentation file"), std::string::npos) << out;
+        EXPECT_EQ(read(refused), "keep\n");
+        EXPECT_TRUE(exists(other)) << out;
+    }
+}
+
 TEST_F(FeatureCommand, TriLoadShowsValuesAndAWrongCountChangesNothing)
 {
     load(writeModel("strip.off", bumpyStrip(3)));  // 6 triangles

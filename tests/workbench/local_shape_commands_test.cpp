@@ -100,7 +100,7 @@ TEST_F(LocalShapeCommands, ConformalFactorFilesForEveryModel)
 TEST_F(LocalShapeCommands, ARefusedFileDoesNotStopTheNextModel)
 {
     loadTwoModels();
-    wb.m_segFilePaths = {dir.file("egg.cg.txt"), ""};  // a segmentation file the user loaded
+    wb.RememberSegFile(&model(0), dir.file("egg.cg.txt"));  // a segmentation file the user loaded
     writeFile("egg.cg.txt", "1\n");
     SegCommandResult result;
     const std::string out = console([&] { calcStdCG(wb, result); });

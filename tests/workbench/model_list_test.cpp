@@ -2,6 +2,8 @@
 // the selection code, on small meshes written by the tests.
 #include "support/TempFiles.h"
 #include "workbench/FileCommands.h"
+#include "workbench/FeatureAlignCommands.h"
+#include "coseg/FeatureAligner.h"
 
 #include <gtest/gtest.h>
 
@@ -111,14 +113,28 @@ TEST_F(ModelListTest, ClearAllEmptiesTheListWhicheverModelIsCurrent)
     loadAll();
     wb.m_modelList.NavigateBackward();
     wb.m_modelList.NavigateBackward();
-    wb.m_segFilePaths = {"a.seg"};
+    CGeoModel* first = wb.m_modelList.GetCurrentModel();
+    wb.RememberSegFile(first, "a.seg");
     wb.m_smpFilePaths = {"a.pts"};
     cmdClearAllModels(wb);
     EXPECT_EQ(wb.m_modelList.GetModelNum(), 0);
     EXPECT_EQ(wb.m_modelList.GetCurrentIndex(), -1);
     EXPECT_FALSE(wb.m_modelList.HasCurrentModel());
-    EXPECT_TRUE(wb.m_segFilePaths.empty());
+    EXPECT_TRUE(wb.RememberedSegFiles().empty());
     EXPECT_EQ(wb.m_smpFilePaths.size(), 1u);  // sample-point paths are kept
+}
+
+// Feature-alignment data sets load without any model; Clear All Models
+// clears them all the same.
+TEST_F(ModelListTest, ClearAllResetsTheAlignmentDataAlsoWithoutAModel)
+{
+    const std::string values = dir.file("values.txt");
+    testsupport::writeText(values, "0.1 0.5 0.9\n");
+    EXPECT_TRUE(cmdAlignLoadData(wb, {values}).ok);
+    ASSERT_EQ(wb.m_featureAligner->dataSets().size(), 1u);
+    ASSERT_FALSE(wb.m_modelList.HasCurrentModel());
+    cmdClearAllModels(wb);
+    EXPECT_TRUE(wb.m_featureAligner->dataSets().empty());
 }
 
 TEST_F(ModelListTest, RenderSettingsBelongToEachModel)
@@ -176,11 +192,12 @@ TEST_F(ModelListTest, OpenCommandSkipsEmptyNamesAndStopsAtAnUnsupportedSuffix)
 {
     std::vector<bool> loads;
     const OpenFilesOutcome outcome =
-        cmdOpenTriMeshes(wb, {}, {"", paths[0], dir.file("upper.OFF"), paths[1]},
+        cmdOpenTriMeshes(wb, {}, {"", paths[0], dir.file("missing.OFF"), dir.file("mesh.stl"), paths[1]},
                          [&](bool loaded) { loads.push_back(loaded); });
     EXPECT_TRUE(outcome.stoppedAtUnsupportedSuffix);
     EXPECT_FALSE(outcome.ok);
-    EXPECT_EQ(loads, std::vector<bool>{true});
+    // Suffixes are matched in any case: the .OFF file is tried (and missing).
+    EXPECT_EQ(loads, (std::vector<bool>{true, false}));
     EXPECT_EQ(wb.m_modelList.GetModelNum(), 1);
 }
 

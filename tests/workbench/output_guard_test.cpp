@@ -16,7 +16,7 @@ TEST_F(OutputGuardTest, RefusesLoadedModelsRecordedSegmentationsAndInputsEvenThr
     const std::string seg = writeFile("cube_gt.txt", "0\n");
     const std::string input = writeFile("values.txt", "1\n");
     load(model);
-    wb.m_segFilePaths.push_back(seg);
+    wb.RememberSegFile(&current(), seg);
     const std::string link = dir.file("link.obj");
     fs::create_symlink(model, link);
 

@@ -1,5 +1,5 @@
 // The segmentation batch commands on a scratch folder of models: the
-// file-name conventions, m_segFilePaths, the "All" boxes, learning labels,
+// file-name conventions, the remembered segmentation files, the "All" boxes, learning labels,
 // model names, the two conversions, and failures that must not cost data.
 #include "workbench/SegBatchCommands.h"
 #include "workbench/SegCommandFixture.h"
@@ -82,7 +82,8 @@ TEST_F(SegBatch, PatchSegResultLoadsModelPatchesAndSegments)
                        "  * Load Segmentation ... finished!\n");
     EXPECT_EQ(segtest::labelsOf(current()), (std::vector<int>{5, 5, 6, 6, 5, 5}));
     EXPECT_EQ(current().m_nPatches, 3);
-    EXPECT_EQ(wb.m_segFilePaths, std::vector<std::string>{seg});
+    EXPECT_EQ(wb.RememberedSegFile(&current()), seg);
+    EXPECT_EQ(wb.RememberedSegFiles(), std::vector<std::string>{seg});
 }
 
 TEST_F(SegBatch, TriSegFindsTheOffModelAndIsRemembered)
@@ -94,7 +95,49 @@ TEST_F(SegBatch, TriSegFindsTheOffModelAndIsRemembered)
     EXPECT_EQ(out, "# Load evaluation data.\n * Model : " + model + "\n * Seg : " + seg +
                        "\n  * Load Triangle-based Segmentation Result ... finished!\n");
     EXPECT_EQ(segtest::labelsOf(current())[4], 1);
-    EXPECT_EQ(wb.m_segFilePaths, std::vector<std::string>{seg});
+    EXPECT_EQ(wb.RememberedSegFile(&current()), seg);
+    EXPECT_EQ(wb.RememberedSegFiles(), std::vector<std::string>{seg});
+}
+
+// A model named by a segmentation file that is a symbolic link loop is
+// tried, so the message says so instead of "No such file or directory" for
+// a companion .off that was never there.
+TEST_F(SegBatch, AModelThatIsALinkLoopSaysSo)
+{
+    const std::string model = dir.file("vase.obj");
+    std::filesystem::create_symlink(model, model);
+    const std::string seg = writeFile("vase_gt.txt", "0\n");
+    ::testing::internal::CaptureStderr();
+    SegCommandResult result;
+    const std::string out = console([&] { result = cmdLoadTriSeg(wb, {seg}); });
+    const std::string err = ::testing::internal::GetCapturedStderr();
+    EXPECT_FALSE(result.ok);
+    EXPECT_NE(out.find(" * Model : " + dir.path().string() + IO::kNativeSeparator + "vase.obj\n"), std::string::npos)
+        << out;
+    EXPECT_NE(err.find("Too many levels of symbolic links"), std::string::npos) << err;
+    EXPECT_EQ(err.find("No such file"), std::string::npos) << err;
+}
+
+// A record goes with its model: a model loaded after another was removed
+// never inherits the removed one's file, even at the same address.
+TEST_F(SegBatch, ARemovedModelTakesItsRecordAlong)
+{
+    writeModel("cup.off", segtest::cube());
+    const std::string seg = writeFile("cup_gt.txt", "0 0 0 0 1 1 1 1 2 2 2 2\n");
+    console([&] { EXPECT_TRUE(cmdLoadTriSeg(wb, {seg}).ok); });
+    const CGeoModel* removed = wb.m_modelList.GetCurrentModel();
+    ASSERT_EQ(wb.RememberedSegFile(removed), seg);
+    wb.m_modelList.RemoveLastModel();
+    EXPECT_EQ(wb.RememberedSegFile(removed), "") << "a model no longer loaded has no record";
+    bool addressReused = false;
+    for (int i = 0; i < 20; ++i) {
+        load(dir.file("cup.off"));
+        addressReused = addressReused || wb.m_modelList.GetCurrentModel() == removed;
+        EXPECT_EQ(wb.RememberedSegFile(wb.m_modelList.GetCurrentModel()), "");
+    }
+    EXPECT_TRUE(wb.RememberedSegFiles().empty());
+    if (!addressReused)
+        std::printf("(no model took the removed model's address this time)\n");
 }
 
 // Two models loaded from triangle segmentations, the second current.
@@ -318,8 +361,9 @@ TEST_F(SegBatch, FailedSegmentationGetsNoUsableEntry)
     const std::string out = console([&] { result = cmdLoadTriSeg(wb, {bad}); });
     EXPECT_FALSE(result.ok);
     EXPECT_NE(out.find("  $$ ERROR: " + bad + ": 3 values for 12 triangles\n"), std::string::npos) << out;
-    ASSERT_EQ(wb.m_segFilePaths.size(), 1u);
-    EXPECT_EQ(wb.m_segFilePaths[0], "");
+    ASSERT_EQ(wb.m_modelList.GetModelNum(), 1);
+    EXPECT_EQ(wb.RememberedSegFile(&current()), "");
+    EXPECT_TRUE(wb.RememberedSegFiles().empty());
     const std::string saved = console([&] { EXPECT_FALSE(cmdSaveTriSegAuto(wb, {true}).ok); });
     EXPECT_EQ(saved, "  $$ ERROR: no segmentation file was loaded for model vase; nothing saved!\n");
     EXPECT_FALSE(exists("vase_gt.seg"));
