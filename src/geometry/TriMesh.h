@@ -85,6 +85,15 @@ public:
     void SelectFacesInCircle(int cx, int cy, int px, int py) override;
     void SelectFacesInRect(int x0, int y0, int x1, int y1) override;
 
+    // A mesh from positions and corners held in memory (TriMeshFromArrays.cpp):
+    // `positions` holds 3 floats per vertex, `corners` 3 0-based vertex
+    // indices per triangle; `name` stands for the file path in messages and
+    // file names. Then the steps of LoadModel after reading (topology, box,
+    // unify scale, normals, areas). False, after a message, without vertices
+    // or triangles, with a corner out of range or a box without extent.
+    bool LoadFromArrays(const float* positions, int nVertices, const int* corners, int nTriangles,
+                        const char* name);
+
     // The loading steps, in the order LoadModel runs them.
     void CopyFromObj(const IO::COBJmodel& obj);
     void CopyFromMeshData(const IO::CMeshData& data);
