@@ -1,6 +1,7 @@
 // The Python module plexo: the engine's commands on meshes held in memory,
 // returning NumPy arrays; defaults come from the option structs the window
 // and plexo-batch use, and results equal the files plexo-batch writes.
+#include "base/Console.h"
 #include "python/Bindings.h"
 #include "python/EngineCall.h"
 #include "python/PyMesh.h"
@@ -48,6 +49,14 @@ Example:
     loadError.doc() = "A model file did not load; the message names the file and the reason.";
 
     PyConsole::Install(m);
+    // Says a text through the engine's console (to check where its lines go).
+    m.def(
+        "_console_say",
+        [](const std::string& text, bool error) {
+            py::gil_scoped_release release;  // the sink takes the GIL itself
+            error ? Console::SayError(text) : Console::Say(text);
+        },
+        py::arg("text"), py::arg("error") = false);
     BindMesh(m);
     BindSegmentation(m);
     BindGeodesicFeatures(m);
