@@ -1,5 +1,7 @@
 #include "batch/BatchRunner.h"
 
+#include "batch/ParallelRunner.h"
+
 #include <algorithm>
 #include <exception>
 #include <iostream>
@@ -183,12 +185,16 @@ int RunBatchSteps(Workbench& wb, const std::vector<ParsedStep>& steps, std::ostr
 void PrintBatchHelp(std::ostream& out)
 {
     out << "Usage: plexo-batch STEP [: STEP]...\n"
+           "       plexo-batch --jobs N LIST-STEP [: PER-MODEL-STEP]...\n"
            "       STEP = COMMAND [--OPTION[=VALUE]]... [FILE]...\n\n"
            "Runs workbench commands in order on one model list, as one GUI session would,\n"
            "printing the same console text. Options stand for the panel's widgets (a check\n"
            "box is --name / --no-name, a line edit or combo box --name=VALUE); files stand\n"
            "for what the command's file dialog would return.\n"
-           "Exit status: 0 all steps succeeded, 1 a step reported an error, 2 usage error.\n\n"
+           "Exit status: 0 all steps succeeded, 1 a step reported an error, 2 usage error.\n"
+           "With --jobs N each model of the first step's files runs the steps on its own, in\n"
+           "its own process, N at a time; the files are those of one run over all models and\n"
+           "each model's console output is shown whole, in model order.\n\n"
            "Commands:\n";
     for (const BatchCommand& command : AllBatchCommands()) {
         out << "  " << command.name;
@@ -221,6 +227,8 @@ int RunBatchTool(const std::vector<std::string>& args, std::ostream& out, std::o
         PrintBatchHelp(out);
         return kBatchOk;
     }
+    if (HasJobsOption(args))
+        return RunParallelBatchTool(args, out, err);
     std::vector<ParsedStep> steps;
     std::string error;
     if (!ParseBatchSteps(args, steps, error)) {
