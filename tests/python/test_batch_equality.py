@@ -4,7 +4,8 @@ import numpy as np
 import pytest
 
 import plexo
-from conftest import creature, printed, read_numbers, run_batch, write_off
+from conftest import printed, read_numbers, run_batch
+from shapes import creature, write_off
 
 
 def patch_file(folder):

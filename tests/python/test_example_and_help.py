@@ -7,7 +7,7 @@ import sys
 import numpy as np
 
 import plexo
-from conftest import creature, write_obj, write_off
+from shapes import creature, write_obj, write_off
 
 EXAMPLE = os.path.join(os.path.dirname(__file__), "..", "..", "examples", "dataset_features.py")
 FUNCTIONS = ["overseg", "geodesic_distances", "agd", "shape_context", "conformal_factor", "upright", "lps",

@@ -6,7 +6,7 @@ import numpy as np
 import pytest
 
 import plexo
-from conftest import creature, write_obj, write_off, write_ply
+from shapes import creature, write_obj, write_off, write_ply
 
 
 @pytest.fixture

@@ -11,7 +11,7 @@ import numpy as np
 import pytest
 
 import plexo
-from conftest import creature
+from shapes import creature
 
 
 @pytest.fixture(scope="module")
