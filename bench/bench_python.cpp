@@ -1,0 +1,149 @@
+// The Python module against the same engine call in C++, side by side in
+// one run: geodesic distances from one source vertex to every vertex of a
+// mesh of >= 50k faces (armadillo.off of the sample data, else a generated
+// surface), through plexo.geodesic_distances(mesh, [0], algorithm) called
+// from Python code, and through CGeodesicDist (the binding's own sequence:
+// wrapper, Init, one row) in C++. Both use the mesh as loaded once; the
+// Python call adds argument checks, the GIL release, the progress scope and
+// the conversion of the row into a NumPy array, and no copy of the mesh.
+// Prints python / C++ per algorithm (target: at most 1.10).
+
+#include "coseg/GeodesicDist.h"
+#include "geometry/TriMesh.h"
+#include "workbench/GeodesicCommands.h"
+
+#include <benchmark/benchmark.h>
+#include <pybind11/embed.h>
+
+#include <cmath>
+#include <cstdio>
+#include <filesystem>
+#include <map>
+#include <memory>
+#include <string>
+
+namespace py = pybind11;
+
+namespace {
+
+const std::string kModel = std::string(PLEXO_BENCH_DATA_DIR) + "/meshes/armadillo.off";
+
+// A closed rippled sphere of 2 n (n - 1) faces, written as OFF, when the
+// sample data is missing.
+std::string modelPath()
+{
+    if (std::filesystem::exists(kModel))
+        return kModel;
+    const std::string path = (std::filesystem::temp_directory_path() / "plexo-bench-surface.off").string();
+    const int n = 161, rings = n, segs = 2 * n;
+    std::FILE* f = std::fopen(path.c_str(), "w");
+    std::fprintf(f, "OFF\n%d %d 0\n0 0 1\n", (rings - 1) * segs + 2, 2 * segs * (rings - 1));
+    for (int r = 1; r < rings; ++r)
+        for (int s = 0; s < segs; ++s) {
+            const double th = M_PI * r / rings, ph = 2 * M_PI * s / segs;
+            const double rad = 1.0 + 0.08 * std::sin(5 * th) * std::cos(7 * ph);
+            std::fprintf(f, "%f %f %f\n", rad * std::sin(th) * std::cos(ph), rad * std::sin(th) * std::sin(ph),
+                         rad * std::cos(th));
+        }
+    std::fprintf(f, "0 0 -1\n");
+    const int last = (rings - 1) * segs + 1;
+    auto at = [&](int r, int s) { return 1 + (r - 1) * segs + (s % segs); };
+    for (int s = 0; s < segs; ++s)
+        std::fprintf(f, "3 0 %d %d\n", at(1, s), at(1, s + 1));
+    for (int r = 1; r + 1 < rings; ++r)
+        for (int s = 0; s < segs; ++s) {
+            std::fprintf(f, "3 %d %d %d\n", at(r, s), at(r + 1, s), at(r + 1, s + 1));
+            std::fprintf(f, "3 %d %d %d\n", at(r, s), at(r + 1, s + 1), at(r, s + 1));
+        }
+    for (int s = 0; s < segs; ++s)
+        std::fprintf(f, "3 %d %d %d\n", last, at(rings - 1, s + 1), at(rings - 1, s));
+    std::fclose(f);
+    return path;
+}
+
+Tri::CTriMesh* g_mesh = nullptr;
+py::object* g_pythonCall = nullptr;  // plexo.geodesic_distances bound to the mesh, by algorithm
+std::map<std::string, double> g_seconds;
+
+void BM_Cpp(benchmark::State& state, GeodesicAlgorithm algorithm)
+{
+    for (auto _ : state) {
+        CGeodesicDist geodesics(g_mesh);
+        geodesics.SetAlgorithmType(GeodesicAlgorithmCode(algorithm));
+        if (geodesics.Init() != 0) {
+            state.SkipWithError("no geodesic mesh");
+            return;
+        }
+        std::vector<std::vector<double>> rows;
+        geodesics.BuildGeoDistMatrix({0}, rows);
+        benchmark::DoNotOptimize(rows.data());
+    }
+}
+
+void BM_Python(benchmark::State& state, GeodesicAlgorithm algorithm)
+{
+    py::object call = (*g_pythonCall)[py::str(TextOf(GeodesicAlgorithmTexts(), algorithm))];
+    for (auto _ : state)
+        benchmark::DoNotOptimize(call().ptr());
+}
+
+class Reporter : public benchmark::ConsoleReporter {
+public:
+    void ReportRuns(const std::vector<Run>& runs) override
+    {
+        ConsoleReporter::ReportRuns(runs);
+        for (const Run& run : runs)
+            if (run.run_type == Run::RT_Iteration && !run.error_occurred)
+                g_seconds[run.benchmark_name()] = run.GetAdjustedRealTime();
+    }
+};
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    py::scoped_interpreter python;
+    py::module_::import("sys").attr("path").attr("insert")(0, PLEXO_PYTHON_MODULE_DIR);
+    const std::string path = modelPath();
+    py::dict scope;
+    scope["path"] = path;
+    py::exec(R"(
+import contextlib, io, plexo
+with contextlib.redirect_stdout(io.StringIO()):
+    mesh = plexo.Mesh.load(path)
+calls = {name: (lambda name=name: plexo.geodesic_distances(mesh, [0], algorithm=name))
+         for name in ("exact", "dijkstra", "subdivision")}
+)",
+             scope);
+    py::object calls = scope["calls"];
+    g_pythonCall = &calls;
+
+    auto mesh = std::make_unique<Tri::CTriMesh>();
+    if (!mesh->LoadModel(path.c_str(), kFormatOff))
+        return 1;
+    g_mesh = mesh.get();
+    std::printf("model: %s, %d faces\n", path.c_str(), mesh->m_nTriangles);
+
+    for (GeodesicAlgorithm algorithm :
+         {GeodesicAlgorithm::Exact, GeodesicAlgorithm::Dijkstra, GeodesicAlgorithm::Subdivision}) {
+        const std::string name = TextOf(GeodesicAlgorithmTexts(), algorithm);
+        benchmark::RegisterBenchmark(("Cpp/" + name).c_str(), BM_Cpp, algorithm)
+            ->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2.0);
+        benchmark::RegisterBenchmark(("Python/" + name).c_str(), BM_Python, algorithm)
+            ->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2.0);
+    }
+    benchmark::Initialize(&argc, argv);
+    Reporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    benchmark::Shutdown();
+
+    std::printf("\nplexo.geodesic_distances from Python / the same call in C++ (one source, %d faces):\n",
+                mesh->m_nTriangles);
+    for (const char* name : {"exact", "dijkstra", "subdivision"}) {
+        const double cpp = g_seconds["Cpp/" + std::string(name) + "/min_time:2.000/real_time"];
+        const double python = g_seconds["Python/" + std::string(name) + "/min_time:2.000/real_time"];
+        if (cpp > 0 && python > 0)
+            std::printf("  %-12s %.3f  (%s)\n", name, python / cpp, python / cpp <= 1.10 ? "within 10 %" : "over 10 %");
+    }
+    return 0;
+}
