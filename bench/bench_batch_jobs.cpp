@@ -5,6 +5,8 @@
 // conformal factor and up-right values, in a fresh copy of the models per
 // run. Prints sequential / parallel (target: at least 1.8 on two free cores).
 
+#include "RippledSphereOff.h"
+
 #include <benchmark/benchmark.h>
 
 #include <cmath>
@@ -24,33 +26,6 @@ const std::vector<std::string> kModels = {"cow", "bull", "camel", "elephant", "d
 const std::string kSteps = ": overseg --patches=30 : calc-std-feature --cg --ur";
 std::map<std::string, double> g_seconds;
 
-// A rippled sphere of 2 n (n - 1) faces (different ripples per k).
-void writeSurface(const std::string& path, int n, int k)
-{
-    const int rings = n, segs = 2 * n;
-    std::FILE* f = std::fopen(path.c_str(), "w");
-    std::fprintf(f, "OFF\n%d %d 0\n0 0 1\n", (rings - 1) * segs + 2, 2 * segs * (rings - 1));
-    for (int r = 1; r < rings; ++r)
-        for (int s = 0; s < segs; ++s) {
-            const double th = M_PI * r / rings, ph = 2 * M_PI * s / segs;
-            const double rad = 1.0 + 0.1 * std::sin((3 + k) * th) * std::cos(5 * ph);
-            std::fprintf(f, "%f %f %f\n", rad * std::sin(th) * std::cos(ph), rad * std::sin(th) * std::sin(ph),
-                         rad * std::cos(th));
-        }
-    std::fprintf(f, "0 0 -1\n");
-    auto at = [&](int r, int s) { return 1 + (r - 1) * segs + (s % segs); };
-    for (int s = 0; s < segs; ++s)
-        std::fprintf(f, "3 0 %d %d\n", at(1, s), at(1, s + 1));
-    for (int r = 1; r + 1 < rings; ++r)
-        for (int s = 0; s < segs; ++s) {
-            std::fprintf(f, "3 %d %d %d\n", at(r, s), at(r + 1, s), at(r + 1, s + 1));
-            std::fprintf(f, "3 %d %d %d\n", at(r, s), at(r + 1, s + 1), at(r, s + 1));
-        }
-    for (int s = 0; s < segs; ++s)
-        std::fprintf(f, "3 %d %d %d\n", (rings - 1) * segs + 1, at(rings - 1, s + 1), at(rings - 1, s));
-    std::fclose(f);
-}
-
 // A fresh folder with the eight models; returns their file names.
 std::vector<std::string> freshModels(const fs::path& folder)
 {
@@ -63,7 +38,7 @@ std::vector<std::string> freshModels(const fs::path& folder)
         if (fs::exists(sample))
             fs::copy_file(sample, folder / name);
         else
-            writeSurface((folder / name).string(), 60 + 10 * static_cast<int>(i), static_cast<int>(i));
+            WriteRippledSphereOff((folder / name).string(), 60 + 10 * static_cast<int>(i), static_cast<int>(i));
         names.push_back(name);
     }
     return names;

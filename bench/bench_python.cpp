@@ -11,6 +11,7 @@
 #include "coseg/GeodesicDist.h"
 #include "geometry/TriMesh.h"
 #include "workbench/GeodesicCommands.h"
+#include "RippledSphereOff.h"
 
 #include <benchmark/benchmark.h>
 #include <pybind11/embed.h>
@@ -28,36 +29,13 @@ namespace {
 
 const std::string kModel = std::string(PLEXO_BENCH_DATA_DIR) + "/meshes/armadillo.off";
 
-// A closed rippled sphere of 2 n (n - 1) faces, written as OFF, when the
-// sample data is missing.
+// armadillo.off, else a rippled sphere of about 51k faces.
 std::string modelPath()
 {
     if (std::filesystem::exists(kModel))
         return kModel;
     const std::string path = (std::filesystem::temp_directory_path() / "plexo-bench-surface.off").string();
-    const int n = 161, rings = n, segs = 2 * n;
-    std::FILE* f = std::fopen(path.c_str(), "w");
-    std::fprintf(f, "OFF\n%d %d 0\n0 0 1\n", (rings - 1) * segs + 2, 2 * segs * (rings - 1));
-    for (int r = 1; r < rings; ++r)
-        for (int s = 0; s < segs; ++s) {
-            const double th = M_PI * r / rings, ph = 2 * M_PI * s / segs;
-            const double rad = 1.0 + 0.08 * std::sin(5 * th) * std::cos(7 * ph);
-            std::fprintf(f, "%f %f %f\n", rad * std::sin(th) * std::cos(ph), rad * std::sin(th) * std::sin(ph),
-                         rad * std::cos(th));
-        }
-    std::fprintf(f, "0 0 -1\n");
-    const int last = (rings - 1) * segs + 1;
-    auto at = [&](int r, int s) { return 1 + (r - 1) * segs + (s % segs); };
-    for (int s = 0; s < segs; ++s)
-        std::fprintf(f, "3 0 %d %d\n", at(1, s), at(1, s + 1));
-    for (int r = 1; r + 1 < rings; ++r)
-        for (int s = 0; s < segs; ++s) {
-            std::fprintf(f, "3 %d %d %d\n", at(r, s), at(r + 1, s), at(r + 1, s + 1));
-            std::fprintf(f, "3 %d %d %d\n", at(r, s), at(r + 1, s + 1), at(r, s + 1));
-        }
-    for (int s = 0; s < segs; ++s)
-        std::fprintf(f, "3 %d %d %d\n", last, at(rings - 1, s + 1), at(rings - 1, s));
-    std::fclose(f);
+    WriteRippledSphereOff(path, 161, 0);
     return path;
 }
 

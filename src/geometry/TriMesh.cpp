@@ -41,7 +41,11 @@ bool CTriMesh::LoadModel(const char* path, int format)
     if (!ReadByFormat(*this, path, format, /*asPoints=*/false, "mesh"))
         return false;
     SetSource(path, format);
+    return BuildFromCorners(path);
+}
 
+bool CTriMesh::BuildFromCorners(const char* path)
+{
     // Every reader's corners are checked here as well, so no later step can
     // index outside the vertex array.
     if (m_nVertices <= 0 || m_nTriangles <= 0 || !HasValidCorners()) {

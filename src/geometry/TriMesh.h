@@ -88,11 +88,15 @@ public:
     // A mesh from positions and corners held in memory (TriMeshFromArrays.cpp):
     // `positions` holds 3 floats per vertex, `corners` 3 0-based vertex
     // indices per triangle; `name` stands for the file path in messages and
-    // file names. Then the steps of LoadModel after reading (topology, box,
-    // unify scale, normals, areas). False, after a message, without vertices
-    // or triangles, with a corner out of range or a box without extent.
+    // file names. Then BuildFromCorners, as LoadModel after reading.
     bool LoadFromArrays(const float* positions, int nVertices, const int* corners, int nTriangles,
                         const char* name);
+
+    // Everything LoadModel does after reading positions and corners: checks
+    // them (`path` names the source in messages), then topology, box, unify
+    // scale, normals, areas. False, after a message and with the mesh
+    // cleared, when they give no usable mesh.
+    bool BuildFromCorners(const char* path);
 
     // The loading steps, in the order LoadModel runs them.
     void CopyFromObj(const IO::COBJmodel& obj);
