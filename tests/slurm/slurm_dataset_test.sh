@@ -105,7 +105,7 @@ wait_for 60 node_idle || fail "the node did not come up: $(sinfo 2>&1)"
 # --- the data set: two small models and a larger one -----------------------
 make_models() {
   mkdir -p "$1"
-  (cd "$here/../python" && "$python" - "$1" <<'PY'
+  (cd "$here/../python" && PYTHONDONTWRITEBYTECODE=1 "$python" - "$1" <<'PY'
 import sys
 from shapes import creature, write_off
 for name, level, seed in (("a.off", 2, 1), ("b.off", 3, 2), ("c.off", 4, 3)):
