@@ -41,7 +41,7 @@ std::string modelPath()
 
 Tri::CTriMesh* g_mesh = nullptr;
 py::object* g_pythonCall = nullptr;  // plexo.geodesic_distances bound to the mesh, by algorithm
-std::map<std::string, double> g_seconds;
+std::map<std::string, double> g_seconds, g_cpuSeconds;  // medians by "Cpp/exact" ...
 
 void BM_Cpp(benchmark::State& state, GeodesicAlgorithm algorithm)
 {
@@ -71,8 +71,10 @@ public:
     {
         ConsoleReporter::ReportRuns(runs);
         for (const Run& run : runs)
-            if (run.run_type == Run::RT_Iteration && !run.error_occurred)
-                g_seconds[run.benchmark_name()] = run.GetAdjustedRealTime();
+            if (run.run_type == Run::RT_Aggregate && run.aggregate_name == "median" && !run.error_occurred) {
+                g_seconds[run.run_name.function_name] = run.GetAdjustedRealTime();
+                g_cpuSeconds[run.run_name.function_name] = run.GetAdjustedCPUTime();
+            }
     }
 };
 
@@ -105,10 +107,12 @@ calls = {name: (lambda name=name: plexo.geodesic_distances(mesh, [0], algorithm=
     for (GeodesicAlgorithm algorithm :
          {GeodesicAlgorithm::Exact, GeodesicAlgorithm::Dijkstra, GeodesicAlgorithm::Subdivision}) {
         const std::string name = TextOf(GeodesicAlgorithmTexts(), algorithm);
-        benchmark::RegisterBenchmark(("Cpp/" + name).c_str(), BM_Cpp, algorithm)
-            ->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2.0);
-        benchmark::RegisterBenchmark(("Python/" + name).c_str(), BM_Python, algorithm)
-            ->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2.0);
+        // Medians of repetitions, the two sides taking turns, so that other
+        // load on the machine touches both alike.
+        for (const char* side : {"Cpp/", "Python/"})
+            benchmark::RegisterBenchmark((side + name).c_str(), side[0] == 'C' ? BM_Cpp : BM_Python, algorithm)
+                ->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(0.5)->Repetitions(7)
+                ->ReportAggregatesOnly(true);
     }
     benchmark::Initialize(&argc, argv);
     Reporter reporter;
@@ -117,11 +121,13 @@ calls = {name: (lambda name=name: plexo.geodesic_distances(mesh, [0], algorithm=
 
     std::printf("\nplexo.geodesic_distances from Python / the same call in C++ (one source, %d faces):\n",
                 mesh->m_nTriangles);
-    for (const char* name : {"exact", "dijkstra", "subdivision"}) {
-        const double cpp = g_seconds["Cpp/" + std::string(name) + "/min_time:2.000/real_time"];
-        const double python = g_seconds["Python/" + std::string(name) + "/min_time:2.000/real_time"];
-        if (cpp > 0 && python > 0)
-            std::printf("  %-12s %.3f  (%s)\n", name, python / cpp, python / cpp <= 1.10 ? "within 10 %" : "over 10 %");
+    std::printf("  %-12s %12s %12s\n", "algorithm", "wall ratio", "cpu ratio");
+    for (const std::string name : {"exact", "dijkstra", "subdivision"}) {
+        const double cpp = g_seconds["Cpp/" + name], python = g_seconds["Python/" + name];
+        const double cppCpu = g_cpuSeconds["Cpp/" + name], pythonCpu = g_cpuSeconds["Python/" + name];
+        if (cpp > 0 && python > 0 && cppCpu > 0)
+            std::printf("  %-12s %12.3f %12.3f  (%s)\n", name.c_str(), python / cpp, pythonCpu / cppCpu,
+                        python / cpp <= 1.10 ? "within 10 %" : "over 10 %");
     }
     return 0;
 }
