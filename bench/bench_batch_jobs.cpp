@@ -1,9 +1,11 @@
 // plexo-batch --jobs 2 against a sequential run of the same program, side
-// by side in one run: eight sample models (cow, bull, camel, elephant, dino,
-// man, fandisk, triceratops: 5k to 35k faces; generated surfaces when the
+// by side in one run: eight sample models (bunny00, armadillo, man, camel,
+// fandisk, bull, dino, cow: 75k down to 6k faces; generated surfaces when the
 // sample data is missing) over-segmented into 30 patches with their
 // conformal factor and up-right values, in a fresh copy of the models per
-// run. Prints sequential / parallel (target: at least 1.8 on two free cores).
+// run. Prints sequential / parallel (target: at least 1.8 on two free cores;
+// on cores shared with other work the parallel run gains only the share the
+// scheduler gives it).
 
 #include "RippledSphereOff.h"
 
@@ -22,7 +24,7 @@ namespace fs = std::filesystem;
 
 namespace {
 
-const std::vector<std::string> kModels = {"cow", "bull", "camel", "elephant", "dino", "man", "fandisk", "triceratops"};
+const std::vector<std::string> kModels = {"bunny00", "armadillo", "man", "camel", "fandisk", "bull", "dino", "cow"};
 const std::string kSteps = ": overseg --patches=30 : calc-std-feature --cg --ur";
 std::map<std::string, double> g_seconds;
 
@@ -38,7 +40,7 @@ std::vector<std::string> freshModels(const fs::path& folder)
         if (fs::exists(sample))
             fs::copy_file(sample, folder / name);
         else
-            WriteRippledSphereOff((folder / name).string(), 60 + 10 * static_cast<int>(i), static_cast<int>(i));
+            WriteRippledSphereOff((folder / name).string(), 190 - 20 * static_cast<int>(i), static_cast<int>(i));
         names.push_back(name);
     }
     return names;
