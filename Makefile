@@ -12,7 +12,9 @@ DEPS := cmake g++ make pkg-config \
 	libgl-dev libglu1-mesa-dev libgl1-mesa-dri \
 	libann-dev libgsl-dev libsuitesparse-dev libembree-dev \
 	libgtest-dev libgmock-dev \
-	xvfb xauth
+	xvfb xauth \
+	python3-dev python3-numpy python3-pytest pybind11-dev \
+	parallel slurm-wlm munge
 # Peers and data the benchmarks compare against; only `make bench` installs them.
 BENCH_DEPS := libbenchmark-dev libopenmesh-dev libboost-graph-dev libcgal-dev python3-sklearn
 # The fuzzers need clang's libFuzzer and sanitizer runtimes.
@@ -55,14 +57,14 @@ test: build
 	cd $(BUILD_DIR) && xvfb-run -a -s "-screen 0 1600x1200x24" \
 	  ctest --output-on-failure -j $(JOBS)
 
-# Every test except the GUI ones, built with AddressSanitizer and
-# UndefinedBehaviorSanitizer in their own build folder (Qt's libraries are
-# not instrumented, so the GUI stays off there). Any sanitizer report fails
-# the test that triggered it.
+# Every test except the GUI and Python ones, built with AddressSanitizer and
+# UndefinedBehaviorSanitizer in their own build folder (Qt's libraries and
+# the Python interpreter are not instrumented, so the GUI and the module stay
+# off there). Any sanitizer report fails the test that triggered it.
 ASAN_DIR ?= build-asan
 ASAN_FLAGS := -fsanitize=address,undefined -fno-sanitize-recover=all -fno-omit-frame-pointer
 test-asan: deps
-	cmake -S . -B $(ASAN_DIR) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DPLEXO_BUILD_GUI=OFF \
+	cmake -S . -B $(ASAN_DIR) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DPLEXO_BUILD_GUI=OFF -DPLEXO_BUILD_PYTHON=OFF \
 	  -DCMAKE_CXX_FLAGS="$(ASAN_FLAGS)" -DCMAKE_C_FLAGS="$(ASAN_FLAGS)" \
 	  -DCMAKE_EXE_LINKER_FLAGS="$(ASAN_FLAGS)" -DCMAKE_SHARED_LINKER_FLAGS="$(ASAN_FLAGS)"
 	cmake --build $(ASAN_DIR) -j $(JOBS)
@@ -80,7 +82,7 @@ FUZZERS      := off obj ply load labels seg values pts
 fuzz:
 	$(call install_missing,$(DEPS) $(FUZZ_DEPS))
 	CC=clang CXX=clang++ cmake -S . -B $(FUZZ_DIR) -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-	  -DPLEXO_BUILD_FUZZERS=ON -DPLEXO_BUILD_GUI=OFF -DPLEXO_BUILD_TESTS=OFF
+	  -DPLEXO_BUILD_FUZZERS=ON -DPLEXO_BUILD_GUI=OFF -DPLEXO_BUILD_TESTS=OFF -DPLEXO_BUILD_PYTHON=OFF
 	cmake --build $(FUZZ_DIR) -j $(JOBS) --target $(addprefix fuzz_,$(FUZZERS))
 	@set -e; for f in $(FUZZERS); do \
 	  mkdir -p $(FUZZ_DIR)/corpus/$$f; \

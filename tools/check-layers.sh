@@ -5,7 +5,7 @@
 # end folders may include Qt or GL headers. Prints one line per offending
 # include and exits 1 when there is any, 0 when the layers hold.
 #
-#   base <- io <- numerics <- geometry <- overseg, coseg <- workbench <- batch
+#   base <- io <- numerics <- geometry <- overseg, coseg <- workbench <- batch, python
 #   geometry <- render <- view <- app
 #
 # A new top-level folder must be added to the table before it may be used.
@@ -29,6 +29,7 @@ allowed() {
     coseg)     echo "base io numerics geometry coseg" ;;
     workbench) echo "$engine workbench" ;;
     batch)     echo "$engine workbench batch" ;;
+    python)    echo "$engine workbench python" ;;
     render)    echo "base io numerics geometry render" ;;
     view)      echo "$engine workbench render view" ;;
     app)       echo "$engine workbench render view app" ;;

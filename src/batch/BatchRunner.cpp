@@ -3,6 +3,7 @@
 #include "base/Console.h"
 #include "base/Progress.h"
 #include "base/Version.h"
+#include "batch/ParallelRunner.h"
 
 #include <algorithm>
 #include <exception>
@@ -197,6 +198,7 @@ int RunBatchSteps(Workbench& wb, const std::vector<ParsedStep>& steps, std::ostr
 void PrintBatchHelp(std::ostream& out)
 {
     out << "Usage: plexo-batch STEP [: STEP]...\n"
+           "       plexo-batch --jobs N LIST-STEP [: PER-MODEL-STEP]...\n"
            "       STEP = COMMAND [--OPTION[=VALUE]]... [FILE]...\n\n"
            "Runs workbench commands in order on one model list, as one GUI session would,\n"
            "printing the same console text. Options stand for the panel's widgets (a check\n"
@@ -206,6 +208,9 @@ void PrintBatchHelp(std::ostream& out)
            "130 interrupted (Ctrl+C stops the running step at its next check; files\n"
            "already written stay whole, the model it worked on is unchanged).\n"
            "On a terminal, standard error shows the progress of long steps on one line.\n"
+           "With --jobs N each model of the first step's files runs the steps on its own, in\n"
+           "its own process, N at a time; the files are those of one run over all models and\n"
+           "each model's console output is shown whole, in model order.\n"
            "plexo-batch --version prints the version.\n\n"
            "Commands:\n";
     for (const BatchCommand& command : AllBatchCommands()) {
@@ -243,6 +248,8 @@ int RunBatchTool(const std::vector<std::string>& args, std::ostream& out, std::o
         out << "plexo-batch " << Plexo::Version() << '\n';
         return kBatchOk;
     }
+    if (HasJobsOption(args))
+        return RunParallelBatchTool(args, out, err);
     std::vector<ParsedStep> steps;
     std::string error;
     if (!ParseBatchSteps(args, steps, error)) {

@@ -10,6 +10,7 @@
 
 #include <cstddef>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace Tri {
@@ -73,6 +74,9 @@ public:
     // or a huge one writes nothing.
     bool saveSegGraph(Tri::CTriMesh* mesh, const std::string& path);
     bool saveSegGraphOfLabels(Tri::CTriMesh* mesh, const std::string& path);
+    // The pairs those files hold: every (smaller, larger) pair of different
+    // labels meeting across an edge with two triangles, ascending, each once.
+    static std::vector<std::pair<int, int>> segGraphPairs(const Tri::CTriMesh& mesh);
 
     // ---- Learning labels and model names (CoSegLabelFiles.cpp) ----
 
@@ -175,6 +179,9 @@ public:
     // Per-triangle average geodesic distance; also written to the model's
     // path with ".agd.txt" in place of its extension. Returns 1 on success.
     int calcFeatureAGD(Tri::CTriMesh* mesh, std::vector<float>& agd);
+    // The same values and console lines, without writing any file (for
+    // front ends that keep the values in memory).
+    int calcFeatureAGDValues(Tri::CTriMesh* mesh, std::vector<float>& agd);
     // F rows of radial x angular shape-context counts (see
     // GeoFeatures::ShapeContextRows); the _StdSC form adds its heading and time.
     int calcFeatureStdSC(Tri::CTriMesh* mesh, std::vector<std::vector<float>>& sc, int radial, int angular);

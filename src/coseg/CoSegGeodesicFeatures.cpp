@@ -70,7 +70,7 @@ bool shapeContext(const Tri::CTriMesh& mesh, const GeoFeatures::DistanceMatrix& 
     return true;
 }
 
-int computeAGD(Tri::CTriMesh* mesh, std::vector<float>& agd)
+int computeAGD(Tri::CTriMesh* mesh, std::vector<float>& agd, bool writeFile)
 {
     std::printf("  * Calculate Feature AGD ... \n");
     std::fflush(stdout);
@@ -83,8 +83,10 @@ int computeAGD(Tri::CTriMesh* mesh, std::vector<float>& agd)
     GeoFeatures::DistanceMatrix().swap(distances);
     agd.insert(agd.end(), values.begin(), values.end());
 
-    const IO::PathParts parts = IO::SplitPath(mesh->m_filePath);
-    CCoSeg::saveFeatureValues(agd, parts.folder + parts.name + ".agd.txt");
+    if (writeFile) {
+        const IO::PathParts parts = IO::SplitPath(mesh->m_filePath);
+        CCoSeg::saveFeatureValues(agd, parts.folder + parts.name + ".agd.txt");
+    }
     std::printf("time = %ld\n", secondsSince(start));
     std::fflush(stdout);
     return 1;
@@ -123,7 +125,17 @@ int computeAGDAndStdSC(Tri::CTriMesh* mesh, std::vector<float>& agd, int radial,
 int CCoSeg::calcFeatureAGD(Tri::CTriMesh* mesh, std::vector<float>& agd)
 {
     try {
-        return computeAGD(mesh, agd);
+        return computeAGD(mesh, agd, /*writeFile=*/true);
+    } catch (const std::bad_alloc&) {
+        reportNoMemory(*mesh);
+        return 0;
+    }
+}
+
+int CCoSeg::calcFeatureAGDValues(Tri::CTriMesh* mesh, std::vector<float>& agd)
+{
+    try {
+        return computeAGD(mesh, agd, /*writeFile=*/false);
     } catch (const std::bad_alloc&) {
         reportNoMemory(*mesh);
         return 0;

@@ -13,23 +13,10 @@
 
 namespace {
 
-// Writes the distinct pairs (smaller, larger) of different labels that meet
-// across an edge, ascending. Edges with one triangle join nothing.
+// Writes the pairs of segGraphPairs, one "%d %d" line each.
 bool writeGraph(const Tri::CTriMesh& mesh, const std::string& path)
 {
-    std::vector<std::pair<int, int>> pairs;
-    for (int i = 0; i < mesh.m_nEdges; ++i) {
-        const Tri::CEdge& e = mesh.m_pEdges[i];
-        if (e.m_tIdx[0] < 0 || e.m_tIdx[1] < 0)
-            continue;
-        const int a = mesh.m_pTriangles[e.m_tIdx[0]].m_label;
-        const int b = mesh.m_pTriangles[e.m_tIdx[1]].m_label;
-        if (a != b)
-            pairs.emplace_back(std::min(a, b), std::max(a, b));
-    }
-    std::sort(pairs.begin(), pairs.end());
-    pairs.erase(std::unique(pairs.begin(), pairs.end()), pairs.end());
-
+    const std::vector<std::pair<int, int>> pairs = CCoSeg::segGraphPairs(mesh);
     IO::AtomicFile file;
     bool ok = file.Open(path);
     for (std::size_t i = 0; ok && i < pairs.size(); ++i)
@@ -44,6 +31,24 @@ bool writeGraph(const Tri::CTriMesh& mesh, const std::string& path)
 }
 
 }  // namespace
+
+std::vector<std::pair<int, int>> CCoSeg::segGraphPairs(const Tri::CTriMesh& mesh)
+{
+    // Edges with one triangle join nothing.
+    std::vector<std::pair<int, int>> pairs;
+    for (int i = 0; i < mesh.m_nEdges; ++i) {
+        const Tri::CEdge& e = mesh.m_pEdges[i];
+        if (e.m_tIdx[0] < 0 || e.m_tIdx[1] < 0)
+            continue;
+        const int a = mesh.m_pTriangles[e.m_tIdx[0]].m_label;
+        const int b = mesh.m_pTriangles[e.m_tIdx[1]].m_label;
+        if (a != b)
+            pairs.emplace_back(std::min(a, b), std::max(a, b));
+    }
+    std::sort(pairs.begin(), pairs.end());
+    pairs.erase(std::unique(pairs.begin(), pairs.end()), pairs.end());
+    return pairs;
+}
 
 bool CCoSeg::saveSegGraph(Tri::CTriMesh* mesh, const std::string& path)
 {

@@ -47,7 +47,11 @@ bool CTriMesh::LoadModel(const char* path, int format)
     SetSource(path, format);
     task.Set(1);
     task.Checkpoint();
+    return BuildFromCorners(path, &task);
+}
 
+bool CTriMesh::BuildFromCorners(const char* path, Progress::Task* task)
+{
     // Every reader's corners are checked here as well, so no later step can
     // index outside the vertex array.
     if (m_nVertices <= 0 || m_nTriangles <= 0 || !HasValidCorners()) {
@@ -63,8 +67,10 @@ bool CTriMesh::LoadModel(const char* path, int format)
     }
 
     BuildTopology();
-    task.Set(2);
-    task.Checkpoint();
+    if (task) {
+        task->Set(2);
+        task->Checkpoint();
+    }
     ComputeBoundingBox();
     // All positions coinciding would give an infinite scale factor; such a
     // mesh is refused rather than filled with NaNs.

@@ -7,6 +7,10 @@
 
 #include "geometry/GeoModel.h"
 
+namespace Progress {
+class Task;
+}
+
 namespace IO {
 class CMeshData;
 class COBJmodel;
@@ -84,6 +88,20 @@ public:
     void SelectVerticesInCircle(int cx, int cy, int px, int py) override;
     void SelectFacesInCircle(int cx, int cy, int px, int py) override;
     void SelectFacesInRect(int x0, int y0, int x1, int y1) override;
+
+    // A mesh from positions and corners held in memory (TriMeshFromArrays.cpp):
+    // `positions` holds 3 floats per vertex, `corners` 3 0-based vertex
+    // indices per triangle; `name` stands for the file path in messages and
+    // file names. Then BuildFromCorners, as LoadModel after reading.
+    bool LoadFromArrays(const float* positions, int nVertices, const int* corners, int nTriangles,
+                        const char* name);
+
+    // Everything LoadModel does after reading positions and corners: checks
+    // them (`path` names the source in messages), then topology, box, unify
+    // scale, normals, areas. False, after a message and with the mesh
+    // cleared, when they give no usable mesh. `task`, when given, is told
+    // when the topology is built and polled for cancel then.
+    bool BuildFromCorners(const char* path, Progress::Task* task = nullptr);
 
     // The loading steps, in the order LoadModel runs them.
     void CopyFromObj(const IO::COBJmodel& obj);

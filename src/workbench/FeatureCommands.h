@@ -19,6 +19,11 @@ const char* UpRightAxisText(UpRightAxis axis);
 // "Y", "X" or "Z"; false (axis unchanged) for anything else.
 bool ParseUpRightAxis(const std::string& text, UpRightAxis& axis);
 
+// The standard shape context's bins: log distance and normal angle
+// ("<model>_stdsc_30.txt" holds 5 x 6 counts per triangle).
+constexpr int kStdShapeContextRadialBins = 5;
+constexpr int kStdShapeContextAngularBins = 6;
+
 // The "Std. Feature" group. SDF and GCurv are disabled in the panel: they
 // are printed and start nothing.
 struct CalcStdFeatureOptions {

@@ -14,10 +14,7 @@
 #include <cstdlib>
 #include <vector>
 
-namespace {
-
-// CGeodesicDist's algorithm type.
-int AlgorithmCode(GeodesicAlgorithm algorithm)
+int GeodesicAlgorithmCode(GeodesicAlgorithm algorithm)
 {
     switch (algorithm) {
     case GeodesicAlgorithm::Exact:
@@ -29,6 +26,8 @@ int AlgorithmCode(GeodesicAlgorithm algorithm)
     }
     return -1;
 }
+
+namespace {
 
 CommandResult Failed(const std::string& why)
 {
@@ -75,7 +74,7 @@ CommandResult cmdGeodesicDistances(Workbench& wb, const GeodesicDistancesOptions
         result.fail(outPath + " was not written (it is a loaded model or segmentation file)");
         return result;
     }
-    const int type = AlgorithmCode(options.algorithm);
+    const int type = GeodesicAlgorithmCode(options.algorithm);
     if (type < 0)
         return Failed("unknown algorithm \"" + algorithmName + "\" (exact, dijkstra or subdivision)");
     if (options.source < 0 || options.source >= mesh->m_nVertices)

@@ -14,6 +14,10 @@ enum class GeodesicAlgorithm { Exact, Dijkstra, Subdivision };
 // "exact", "dijkstra", "subdivision".
 const EnumTexts<GeodesicAlgorithm>& GeodesicAlgorithmTexts();
 
+// CGeodesicDist's algorithm type of a choice: 0 exact, 1 Dijkstra,
+// 2 subdivision.
+int GeodesicAlgorithmCode(GeodesicAlgorithm algorithm);
+
 struct GeodesicDistancesOptions {
     GeodesicAlgorithm algorithm = GeodesicAlgorithm::Exact;
     int source = 0;  // 0-based source vertex of the current model

@@ -19,8 +19,8 @@ using FeatureSupport::PrintTitle;
 
 namespace {
 
-constexpr int kRadialBins = 5;
-constexpr int kAngularBins = 6;
+constexpr int kRadialBins = kStdShapeContextRadialBins;
+constexpr int kAngularBins = kStdShapeContextAngularBins;
 
 std::string agdPath(const Tri::CTriMesh& mesh)
 {

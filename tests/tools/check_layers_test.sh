@@ -35,6 +35,9 @@ expect render/Draw.cpp '<GL/gl.h>' pass
 expect view/GLArea.cpp '<QOpenGLWidget>' pass
 expect app/Main.cpp '"view/GLArea.h"' pass
 expect io/Own.cpp '"Own.h"' pass
+expect python/Module.cpp '"workbench/OverSegCommands.h"' pass
+expect python/Module.cpp '"batch/BatchRunner.h"' fail 'python must not include "batch/BatchRunner.h"'
+expect python/Module.cpp '<QString>' fail 'python must not include Qt (<QString>)'
 expect io/AccessObj.h '"geometry/Vector3.h"' fail 'io/AccessObj.h:2: io must not include "geometry/Vector3.h"'
 expect numerics/GeodesicDist.cpp '"geometry/TriMesh.h"' fail 'numerics must not include "geometry/TriMesh.h"'
 expect overseg/Cluster.cpp '"coseg/CoSeg.h"' fail 'overseg must not include "coseg/CoSeg.h"'
