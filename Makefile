@@ -10,7 +10,7 @@ JOBS       ?= $(shell nproc)
 DEPS := cmake g++ make pkg-config \
 	qt6-base-dev libqt6opengl6-dev qt6-qpa-plugins \
 	libgl-dev libglu1-mesa-dev libgl1-mesa-dri \
-	libann-dev libgsl-dev libsuitesparse-dev \
+	libann-dev libgsl-dev libsuitesparse-dev libeigen3-dev \
 	libgtest-dev libgmock-dev \
 	xvfb xauth
 # Peers and data the benchmarks compare against; only `make bench` installs them.
