@@ -6,6 +6,7 @@
 std::vector<BatchCommand> FileSteps();        // File and View > Navigate commands
 std::vector<BatchCommand> SegSteps();         // over-segmentation and segmentation files
 std::vector<BatchCommand> RefineSteps();      // boundary refinement by graph cut
+std::vector<BatchCommand> CoSegmentSteps();   // co-segmentation of the loaded set
 std::vector<BatchCommand> FeatureSteps();     // the "Features" tab
 std::vector<BatchCommand> LocalShapeSteps();  // axis and orientation changes
 std::vector<BatchCommand> AlignSteps();       // feature alignment

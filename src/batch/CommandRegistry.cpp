@@ -4,8 +4,8 @@ const std::vector<BatchCommand>& AllBatchCommands()
 {
     static const std::vector<BatchCommand> commands = [] {
         std::vector<BatchCommand> all;
-        for (auto group : {FileSteps, SegSteps, RefineSteps, FeatureSteps, LocalShapeSteps, AlignSteps, ExportSteps,
-                           GeodesicSteps}) {
+        for (auto group : {FileSteps, SegSteps, RefineSteps, CoSegmentSteps, FeatureSteps, LocalShapeSteps,
+                           AlignSteps, ExportSteps, GeodesicSteps}) {
             std::vector<BatchCommand> steps = group();
             all.insert(all.end(), steps.begin(), steps.end());
         }

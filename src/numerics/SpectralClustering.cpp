@@ -7,7 +7,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <new>
+#include <numeric>
 
 namespace {
 
@@ -84,6 +86,11 @@ bool SpectralCluster(const std::vector<double>& points, int n, int d, const Spec
         } else {
             affinity(0, 0) = 1.0;
         }
+        for (const AffinityLink& link : options.links)
+            if (link.a != link.b && link.a >= 0 && link.b >= 0 && link.a < n && link.b < n) {
+                affinity(link.a, link.b) += link.weight;
+                affinity(link.b, link.a) += link.weight;
+            }
         // Normalised affinity D^-1/2 W D^-1/2; an isolated point (all its
         // affinities underflowed) keeps a zero row.
         Eigen::VectorXd inverseRoot(n);
@@ -98,57 +105,115 @@ bool SpectralCluster(const std::vector<double>& points, int n, int d, const Spec
             why = "the eigensolver did not converge";
             return false;
         }
-        Eigen::MatrixXd().swap(affinity);
+        // Back to W (without the normalisation) for the merging below.
+        for (int i = 0; i < n; ++i)
+            for (int j = 0; j < n; ++j)
+                affinity(i, j) = inverseRoot(i) > 0.0 && inverseRoot(j) > 0.0
+                                     ? affinity(i, j) / (inverseRoot(i) * inverseRoot(j))
+                                     : 0.0;
 
+        // C >= k eigenvectors and as many first clusters.
+        const int c = std::max(k, std::min(options.overClusters, n));
         SpectralResult r;
-        r.embedding.assign(static_cast<std::size_t>(n) * k, 0.0);
-        for (int c = 0; c < k; ++c) {
-            const int column = n - 1 - c;  // eigenvalues come in ascending order
-            r.eigenvalues.push_back(solver.eigenvalues()(column));
+        std::vector<double> embedding(static_cast<std::size_t>(n) * c, 0.0);
+        for (int e = 0; e < c; ++e) {
+            const int column = n - 1 - e;  // eigenvalues come in ascending order
+            if (e < k)
+                r.eigenvalues.push_back(solver.eigenvalues()(column));
             for (int i = 0; i < n; ++i)
-                r.embedding[static_cast<std::size_t>(i) * k + c] = solver.eigenvectors()(i, column);
+                embedding[static_cast<std::size_t>(i) * c + e] = solver.eigenvectors()(i, column);
         }
         for (int i = 0; i < n; ++i) {
             double norm = 0.0;
-            for (int c = 0; c < k; ++c)
-                norm += r.embedding[static_cast<std::size_t>(i) * k + c] * r.embedding[static_cast<std::size_t>(i) * k + c];
+            for (int e = 0; e < c; ++e)
+                norm += embedding[static_cast<std::size_t>(i) * c + e] * embedding[static_cast<std::size_t>(i) * c + e];
             norm = std::sqrt(norm);
             if (norm > 0.0)
-                for (int c = 0; c < k; ++c)
-                    r.embedding[static_cast<std::size_t>(i) * k + c] /= norm;
+                for (int e = 0; e < c; ++e)
+                    embedding[static_cast<std::size_t>(i) * c + e] /= norm;
         }
 
         PointKMeansResult clusters;
-        if (!ClusterPoints(r.embedding, n, k, k, options.starts, options.seed, clusters, options.threads)) {
+        if (!ClusterPoints(embedding, n, c, c, options.starts, options.seed, clusters, options.threads)) {
             why = "k-means failed";
             return false;
         }
-        r.labels = clusters.labels;
+        // Merge the C clusters down to k by average linkage on W: the pair
+        // with the largest mean affinity between their points goes first.
+        std::vector<int> merged(c);
+        std::iota(merged.begin(), merged.end(), 0);
+        {
+            std::vector<std::vector<double>> link(c, std::vector<double>(c, 0.0));
+            std::vector<double> size(c, 0.0);
+            for (int i = 0; i < n; ++i) {
+                size[clusters.labels[i]] += 1.0;
+                for (int j = 0; j < n; ++j)
+                    link[clusters.labels[i]][clusters.labels[j]] += affinity(i, j);
+            }
+            std::vector<bool> alive(c, true);
+            for (int left = c; left > k; --left) {
+                int bestA = -1, bestB = -1;
+                double best = -1.0;
+                for (int a = 0; a < c; ++a)
+                    for (int b = a + 1; b < c; ++b)
+                        if (alive[a] && alive[b]) {
+                            // A cluster k-means left empty goes first.
+                            const double score = size[a] > 0 && size[b] > 0 ? link[a][b] / (size[a] * size[b])
+                                                                            : std::numeric_limits<double>::max();
+                            if (score > best) {
+                                best = score;
+                                bestA = a;
+                                bestB = b;
+                            }
+                        }
+                alive[bestB] = false;
+                size[bestA] += size[bestB];
+                for (int x = 0; x < c; ++x) {
+                    link[bestA][x] += link[bestB][x];
+                    link[x][bestA] += link[x][bestB];
+                }
+                for (int& m : merged)
+                    if (m == bestB)
+                        m = bestA;
+            }
+        }
+        // Number the merged clusters 0..k-1 in the order of their first cluster.
+        std::vector<int> number(c, -1);
+        int next = 0;
+        for (int a = 0; a < c; ++a)
+            if (number[merged[a]] < 0)
+                number[merged[a]] = next++;
+        r.labels.resize(n);
+        for (int i = 0; i < n; ++i)
+            r.labels[i] = number[merged[clusters.labels[i]]];
 
-        // Soft assignment with the spread of the clusters themselves.
-        std::vector<double> squared(static_cast<std::size_t>(n) * k);
+        // Soft assignment: the distance to the nearest first-level centre of
+        // each merged cluster, against the spread of the first clusters.
+        std::vector<double> squared(static_cast<std::size_t>(n) * k, std::numeric_limits<double>::max());
         double spread = 0.0;
         for (int i = 0; i < n; ++i)
-            for (int c = 0; c < k; ++c) {
+            for (int a = 0; a < c; ++a) {
                 double s = 0.0;
-                for (int j = 0; j < k; ++j) {
-                    const double t = r.embedding[static_cast<std::size_t>(i) * k + j] - clusters.centres[static_cast<std::size_t>(c) * k + j];
+                for (int e = 0; e < c; ++e) {
+                    const double t = embedding[static_cast<std::size_t>(i) * c + e] - clusters.centres[static_cast<std::size_t>(a) * c + e];
                     s += t * t;
                 }
-                squared[static_cast<std::size_t>(i) * k + c] = s;
-                if (c == r.labels[i])
+                double& slot = squared[static_cast<std::size_t>(i) * k + number[merged[a]]];
+                slot = std::min(slot, s);
+                if (a == clusters.labels[i])
                     spread += s;
             }
         spread = std::max(spread / n, kSmallestSpread);
+        r.embedding = std::move(embedding);
         r.probabilities.assign(static_cast<std::size_t>(n) * k, 0.0);
         for (int i = 0; i < n; ++i) {
             const double* row = &squared[static_cast<std::size_t>(i) * k];
             const double nearest = *std::min_element(row, row + k);
             double total = 0.0;
-            for (int c = 0; c < k; ++c)
-                total += r.probabilities[static_cast<std::size_t>(i) * k + c] = std::exp(-(row[c] - nearest) / (2.0 * spread));
-            for (int c = 0; c < k; ++c)
-                r.probabilities[static_cast<std::size_t>(i) * k + c] /= total;
+            for (int l = 0; l < k; ++l)
+                total += r.probabilities[static_cast<std::size_t>(i) * k + l] = std::exp(-(row[l] - nearest) / (2.0 * spread));
+            for (int l = 0; l < k; ++l)
+                r.probabilities[static_cast<std::size_t>(i) * k + l] /= total;
         }
         result = std::move(r);
         return true;

@@ -5,15 +5,20 @@
 //   1. affinity W_ij = exp(-|x_i - x_j|^2 / (s_i s_j)), W_ii = 0, where the
 //      local scale s_i is the distance from x_i to its `scaleNeighbour`-th
 //      nearest point (dense and sparse regions of the descriptor space are
-//      judged each by its own yardstick);
-//   2. the k leading eigenvectors of D^-1/2 W D^-1/2 (D the row sums), from
+//      judged each by its own yardstick), plus the weights of any known
+//      links between points;
+//   2. the C leading eigenvectors of D^-1/2 W D^-1/2 (D the row sums), from
 //      Eigen's dense symmetric eigensolver, rows scaled to unit length;
-//   3. k-means of those rows (PointKMeans: several seeded starts, the best
-//      kept);
-//   4. a probability per point and cluster, exp(-|y - c|^2 / (2 v)) over the
-//      clusters, v the mean squared distance of the points to their own
-//      centres (at least 0.01, so that clean clusters give firm but finite
-//      odds).
+//      C = max(k, overClusters);
+//   3. k-means of those rows into C clusters (PointKMeans: several seeded
+//      starts, the best kept), then, while more than k are left, the two
+//      clusters of the largest mean affinity W between their points are
+//      merged (average linkage);
+//   4. a probability per point and cluster, exp(-d^2 / (2 v)) normalised
+//      over the clusters, d the distance to the nearest first-level centre
+//      of the cluster and v the mean squared distance of the points to
+//      their own centres (at least 0.01, so that clean clusters give firm
+//      but finite odds).
 //
 // In:  n points of dimension d, row-major. Out: see SpectralResult.
 // Memory: two dense n x n matrices of doubles (SpectralBytes); the work
@@ -25,17 +30,27 @@
 #include <string>
 #include <vector>
 
+// A known bond between two points, added to their affinity (both ways).
+struct AffinityLink {
+    int a, b;
+    double weight;
+};
+
 struct SpectralOptions {
     int clusters = 2;
     int scaleNeighbour = 7;  // clamped to n - 1
     int starts = 10;         // k-means starts
+    // First cluster into this many (at least k) with as many eigenvectors,
+    // then merge clusters by average linkage on W down to k.
+    int overClusters = 0;
     std::uint32_t seed = 1;
     unsigned threads = 0;    // 0 = one per core
+    std::vector<AffinityLink> links;  // added to W after the Gaussian kernel
 };
 
 struct SpectralResult {
     std::vector<double> eigenvalues;    // the k leading, largest first
-    std::vector<double> embedding;      // n x k, rows of unit length
+    std::vector<double> embedding;      // n x max(k, overClusters), rows of unit length
     std::vector<int> labels;            // n
     std::vector<double> probabilities;  // n x k, rows sum to 1
 };

@@ -2,8 +2,12 @@
 
 #include "coseg/CoSeg.h"
 #include "coseg/FeatureAligner.h"
+#include "workbench/CoSegmentCommand.h"
 
-Workbench::Workbench() : m_coSeg(std::make_unique<CCoSeg>()), m_featureAligner(std::make_unique<CFeatureAligner>())
+Workbench::Workbench()
+    : m_coSeg(std::make_unique<CCoSeg>()),
+      m_featureAligner(std::make_unique<CFeatureAligner>()),
+      m_coSegmentMemory(std::make_unique<CoSegmentMemory>())
 {
     theModelList = &m_modelList;
 }
@@ -18,6 +22,7 @@ void Workbench::ResetCoSegState()
 {
     m_coSeg = std::make_unique<CCoSeg>();
     m_featureAligner = std::make_unique<CFeatureAligner>();
+    m_coSegmentMemory = std::make_unique<CoSegmentMemory>();
 }
 
 std::string Workbench::RememberedSegFile(const CGeoModel* model) const

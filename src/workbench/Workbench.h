@@ -12,6 +12,7 @@
 
 class CCoSeg;
 class CFeatureAligner;
+struct CoSegmentMemory;
 
 class Workbench {
 public:
@@ -26,6 +27,7 @@ public:
     std::vector<std::string> m_smpFilePaths;  // sample-point files
     std::unique_ptr<CCoSeg> m_coSeg;          // the co-segmentation engine, never null
     std::unique_ptr<CFeatureAligner> m_featureAligner;  // feature-alignment workspace, never null
+    std::unique_ptr<CoSegmentMemory> m_coSegmentMemory;  // the patches co-segmentation replaced, never null
 
     // The triangle-segmentation file remembered for `model` (Load Tri Seg,
     // Load model from: Patch Seg. Result), or an empty string when there is

@@ -198,7 +198,7 @@ TEST(MakeFamily, FilesLoadBackAsTheMeshAndItsLabels)
     }
     std::string error;
     EXPECT_FALSE(family::WriteFamilyModel(family::MakeGoblet(1, 0, 500), dir.file("no/such/folder"), error));
-    EXPECT_NE(error.find("goblet_00.off"), std::string::npos) << error;
+    EXPECT_NE(error.find("goblet00.off"), std::string::npos) << error;
 }
 
 TEST(MakeFamilyTool, WritesTheFamilyAndRefusesBadArguments)
@@ -212,9 +212,9 @@ TEST(MakeFamilyTool, WritesTheFamilyAndRefusesBadArguments)
         return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
     };
     EXPECT_EQ(run("--family=quadrupeds --count=2 --triangles=1000" + folder), 0);
-    EXPECT_TRUE(std::filesystem::exists(dir.file("quadruped_01.off")));
-    EXPECT_TRUE(std::filesystem::exists(dir.file("quadruped_01_gt.seg")));
-    EXPECT_FALSE(std::filesystem::exists(dir.file("quadruped_02.off")));
+    EXPECT_TRUE(std::filesystem::exists(dir.file("quadruped01.off")));
+    EXPECT_TRUE(std::filesystem::exists(dir.file("quadruped01_gt.seg")));
+    EXPECT_FALSE(std::filesystem::exists(dir.file("quadruped02.off")));
     for (const char* bad : {"--family=cats", "--count=0", "--count=x", "--triangles=5", "--colour=red", ""})
         EXPECT_EQ(run(std::string(bad) + (std::string(bad).empty() ? "" : folder)), 2) << bad;
     EXPECT_EQ(run("--count=1" + folder + "/missing"), 1);
