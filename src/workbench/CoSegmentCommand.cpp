@@ -169,11 +169,11 @@ int ParseBinCount(const std::string& text)
 SegCommandResult cmdCoSegment(Workbench& wb, const CoSegmentOptions& options)
 {
     SegCommandResult result;
+    if (!SegSupport::AnyMeshOrSayWhy(wb, result))
+        return result;
     Console::SayF(" # coseg: Co-segment into %d parts:\n   SDF = %s, AGD = %s, GCurv = %s, CG = %s, k = %d, values = %s\n",
                   options.parts, onOff(options.sdf), onOff(options.agd), onOff(options.gcurv), onOff(options.cg),
                   options.bins, options.valueFiles ? "files" : "computed");
-    if (!FeatureSupport::HaveMeshes(wb, result))
-        return result;
     if (options.parts < 1 || options.parts > kMaxCoSegParts || options.bins < 1 || options.bins > kMaxCoSegBins) {
         const std::string why = "#Parts must lie in 1.." + std::to_string(kMaxCoSegParts) + " and Bins (k) in 1.." +
                                 std::to_string(kMaxCoSegBins);
