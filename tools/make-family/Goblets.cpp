@@ -107,7 +107,7 @@ FamilyModel MakeGoblet(std::uint32_t seed, int index, int triangles)
     const double spacing = std::sqrt(2.0 * RevolvedArea(profile) / target);
 
     char name[32];
-    std::snprintf(name, sizeof name, "goblet_%02d", index);
+    std::snprintf(name, sizeof name, "goblet%02d", index);
     return {name, RevolveProfile(profile, spacing)};
 }
 

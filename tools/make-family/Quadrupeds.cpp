@@ -187,7 +187,7 @@ FamilyModel MakeQuadruped(std::uint32_t seed, int index, int triangles)
         mesh = CatmullClark(mesh);
 
     char name[32];
-    std::snprintf(name, sizeof name, "quadruped_%02d", index);
+    std::snprintf(name, sizeof name, "quadruped%02d", index);
     FamilyMesh triangulated = Triangulate(mesh, bestCentre);
     OrientOutward(triangulated);
     return {name, std::move(triangulated)};

@@ -32,7 +32,10 @@ struct FamilyOptions {
 };
 
 struct FamilyModel {
-    std::string name;  // "goblet_00", "quadruped_03", ...
+    // "goblet00", "quadruped03", ...: no "_", so that the workbench's file
+    // conventions (a model's name ends at the first "_" of a patch or
+    // segmentation file) find the model of goblet00_30.txt or goblet00_gt.seg.
+    std::string name;
     FamilyMesh mesh;
 };
 

@@ -4,7 +4,7 @@
 //               [--triangles=6000] FOLDER
 //
 // Writes FOLDER/<name>.off and FOLDER/<name>_gt.seg for every model (names
-// goblet_00, goblet_01, ... or quadruped_00, ...). Exit status 0 on success,
+// goblet00, goblet01, ... or quadruped00, ...). Exit status 0 on success,
 // 1 when a file could not be written, 2 for a usage error.
 #include "ShapeFamily.h"
 
