@@ -125,6 +125,11 @@ bool CoSegment(const std::vector<CoSegModel>& models, const std::vector<int>& bl
         why = std::to_string(n) + " patch groups cannot make " + std::to_string(params.parts) + " parts";
         return false;
     }
+    if (n > params.maxGroups) {
+        why = std::to_string(n) + " patch groups are more than " + std::to_string(params.maxGroups) +
+              " can be clustered at once (fewer patches or models)";
+        return false;
+    }
     const std::size_t available = params.memoryLimit ? params.memoryLimit : AvailableMemoryBytes();
     if (available && SpectralBytes(static_cast<std::size_t>(n)) > available) {
         why = "not enough memory to cluster " + std::to_string(n) + " patch groups";

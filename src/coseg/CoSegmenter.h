@@ -64,6 +64,10 @@ struct CoSegParams {
     unsigned threads = 0;     // 0 = one per core
     // Bytes the clustering may take; 0 = what the machine has available.
     std::size_t memoryLimit = 0;
+    // The dense eigensolver's time grows with the cube of the groups (about
+    // a minute at 4000 on one core) and cannot be cancelled: larger sets are
+    // refused.
+    int maxGroups = 5000;
 };
 
 struct CoSegResult {
@@ -75,6 +79,7 @@ struct CoSegResult {
 
 // `blockSizes` splits a descriptor row into its blocks (their sum is the row
 // length of every model). False, with `why`, when there are fewer groups
-// than parts, rows of different lengths, or not enough memory.
+// than parts or more than maxGroups, rows of different lengths, or not
+// enough memory.
 bool CoSegment(const std::vector<CoSegModel>& models, const std::vector<int>& blockSizes, const CoSegParams& params,
                CoSegResult& result, std::string& why);

@@ -145,6 +145,10 @@ TEST(CoSegmenter, RefusesWhatCannotBeDone)
     EXPECT_FALSE(CoSegment(models, {4, 3}, params, result, why));
     EXPECT_NE(why.find("2 descriptors for 3 patch groups"), std::string::npos) << why;
     models[0] = chainModel({0, 1, 2}, {1, 1, 1}, engine);
+    params.maxGroups = 2;
+    EXPECT_FALSE(CoSegment(models, {4, 3}, params, result, why));
+    EXPECT_EQ(why, "3 patch groups are more than 2 can be clustered at once (fewer patches or models)");
+    params.maxGroups = 5000;
     params.memoryLimit = 64;
     EXPECT_FALSE(CoSegment(models, {4, 3}, params, result, why));
     EXPECT_EQ(why, "not enough memory to cluster 3 patch groups");
