@@ -64,10 +64,10 @@ struct CoSegParams {
     unsigned threads = 0;     // 0 = one per core
     // Bytes the clustering may take; 0 = what the machine has available.
     std::size_t memoryLimit = 0;
-    // The dense eigensolver's time grows with the cube of the groups (about
-    // a minute at 4000 on one core) and cannot be cancelled: larger sets are
-    // refused.
-    int maxGroups = 5000;
+    // The dense eigensolver's time grows with the cube of the groups (some
+    // 20 s at 2000 on a busy core, a minute at 3000) and cannot be
+    // cancelled: larger sets are refused.
+    int maxGroups = 3000;
 };
 
 struct CoSegResult {

@@ -148,7 +148,7 @@ TEST(CoSegmenter, RefusesWhatCannotBeDone)
     params.maxGroups = 2;
     EXPECT_FALSE(CoSegment(models, {4, 3}, params, result, why));
     EXPECT_EQ(why, "3 patch groups are more than 2 can be clustered at once (fewer patches or models)");
-    params.maxGroups = 5000;
+    params.maxGroups = 3000;
     params.memoryLimit = 64;
     EXPECT_FALSE(CoSegment(models, {4, 3}, params, result, why));
     EXPECT_EQ(why, "not enough memory to cluster 3 patch groups");
