@@ -10,7 +10,7 @@ JOBS       ?= $(shell nproc)
 DEPS := cmake g++ make pkg-config \
 	qt6-base-dev libqt6opengl6-dev qt6-qpa-plugins \
 	libgl-dev libglu1-mesa-dev libgl1-mesa-dri \
-	libann-dev libgsl-dev libsuitesparse-dev libembree-dev \
+	libann-dev libgsl-dev libsuitesparse-dev libembree-dev libeigen3-dev \
 	libgtest-dev libgmock-dev \
 	xvfb xauth \
 	python3-dev python3-numpy python3-pytest pybind11-dev \

@@ -3,6 +3,7 @@
 // in the order and grouping of the panel's tables.
 #include "app/CoSegPanel.h"
 
+#include "workbench/CoSegmentCommand.h"
 #include "workbench/ComputedFeatureCommands.h"
 #include "workbench/EvaluateCommand.h"
 #include "workbench/FileCommands.h"
@@ -223,8 +224,52 @@ QWidget* CoSegPanel::buildCoSegTab()
     layout->addWidget(gB_Render3dsMax);
     layout->addWidget(gB_ResultMap);
     layout->addWidget(pB_RefineBoundary);
+    layout->addWidget(buildCoSegmentGroup());
     layout->addStretch();
     return tab;
+}
+
+QWidget* CoSegPanel::buildCoSegmentGroup()
+{
+    const CoSegmentOptions defaults;
+    gB_CoSegment = groupBox("gB_CoSegment", tr("Co-Segment"));
+    gB_CoSegment->setToolTip(tr("Consistent parts for every loaded model with patches (Load Patch), in one run "
+                                "over the whole set"));
+    lE_CoSeg_NumParts = named(new QLineEdit(QString::number(defaults.parts)), "lE_CoSeg_NumParts");
+    lE_CoSeg_NumParts->setToolTip(tr("How many parts every model is split into (1 to %1)").arg(kMaxCoSegParts));
+    lE_CoSeg_Bins = named(new QLineEdit(QString::number(defaults.bins)), "lE_CoSeg_Bins");
+    lE_CoSeg_Bins->setToolTip(tr("Histogram bins per descriptor and patch (1 to %1)").arg(kMaxCoSegBins));
+    cB_CoSegSDF = checkBox("cB_CoSegSDF", tr("SDF"), defaults.sdf);
+    cB_CoSegSDF->setToolTip(tr("Shape diameter: how thick the shape is (from <model>.sdf.txt until it is computed here)"));
+    cB_CoSegAGD = checkBox("cB_CoSegAGD", tr("AGD"), defaults.agd);
+    cB_CoSegAGD->setToolTip(tr("Average geodesic distance: how far out on the shape a patch lies"));
+    cB_CoSegGCurv = checkBox("cB_CoSegGCurv", tr("GCurv"), defaults.gcurv);
+    cB_CoSegGCurv->setToolTip(tr("Gaussian curvature (from <model>.gcurv.txt until it is computed here)"));
+    cB_CoSegCG = checkBox("cB_CoSegCG", tr("CG"), defaults.cg);
+    cB_CoSegCG->setToolTip(tr("Conformal factor: how much the surface is stretched to flatten it"));
+    cB_CoSegValueFiles = checkBox("cB_CoSegValueFiles", tr("Value files"), defaults.valueFiles);
+    cB_CoSegValueFiles->setToolTip(
+        tr("Read every descriptor from <model>.sdf.txt, .agd.txt, .gcurv.txt, .cg.txt instead of computing it"));
+    pB_CoSegment = button("pB_CoSegment", tr("Co-Segment"));
+    pB_CoSegment->setToolTip(tr("Writes <model>_<patches>_cs.txt (a part per patch, for Load Seg.) and "
+                                "<model>_<patches>_cs.seg (a part per triangle) and shows the parts"));
+
+    // Two columns, as narrow as the dock allows: the counts, then the
+    // descriptors left and right.
+    auto* group = new QVBoxLayout(gB_CoSegment);
+    auto* counts = tight(new QGridLayout());
+    counts->addWidget(label("label_NumParts", tr("#Parts")), 0, 0);
+    counts->addWidget(lE_CoSeg_NumParts, 0, 1);
+    counts->addWidget(label("label_CoSegBins", tr("Bins (k)")), 1, 0);
+    counts->addWidget(lE_CoSeg_Bins, 1, 1);
+    group->addLayout(counts);
+    auto* descriptors = tight(new QHBoxLayout());
+    descriptors->addLayout(column({cB_CoSegSDF, cB_CoSegAGD}));
+    descriptors->addLayout(column({cB_CoSegGCurv, cB_CoSegCG}));
+    group->addLayout(descriptors);
+    group->addLayout(row({cB_CoSegValueFiles}));
+    group->addLayout(row({pB_CoSegment}));
+    return gB_CoSegment;
 }
 
 QWidget* CoSegPanel::buildFeaturesTab()

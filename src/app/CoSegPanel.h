@@ -57,6 +57,15 @@ public:
     QGroupBox* gB_ResultMap;
     QPushButton* pB_Map;
     QPushButton* pB_RefineBoundary;
+    QGroupBox* gB_CoSegment;
+    QLineEdit* lE_CoSeg_NumParts;
+    QLineEdit* lE_CoSeg_Bins;
+    QCheckBox* cB_CoSegSDF;
+    QCheckBox* cB_CoSegAGD;
+    QCheckBox* cB_CoSegGCurv;
+    QCheckBox* cB_CoSegCG;
+    QCheckBox* cB_CoSegValueFiles;
+    QPushButton* pB_CoSegment;
 
     // Tab "Features".
     QGroupBox* gB_StdFeature;
@@ -133,6 +142,7 @@ public:
 private:
     QWidget* buildIoGroup();
     QWidget* buildCoSegTab();
+    QWidget* buildCoSegmentGroup();
     QWidget* buildFeaturesTab();
     QWidget* buildComputedGroup();
     QWidget* buildOthersTab();

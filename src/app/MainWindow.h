@@ -189,6 +189,7 @@ public slots:
 
     // Boundary refinement (MainWindowRefineSlots.cpp).
     void coseg_refine_boundary();
+    void coseg_cosegment();
 
     // Axis and orientation changes (MainWindowLocalShapeSlots.cpp).
     void coseg_changeAxis();

@@ -36,6 +36,7 @@ const ButtonSlot kButtonSlots[] = {
     {&CoSegPanel::pB_ChangePtchIdx, "coseg_changePtchIdx()"},
     {&CoSegPanel::pB_ChangeSegIdx, "coseg_changeSegIdx()"},
     {&CoSegPanel::pB_RefineBoundary, "coseg_refine_boundary()"},
+    {&CoSegPanel::pB_CoSegment, "coseg_cosegment()"},
     {&CoSegPanel::pB_ChangeAxis, "coseg_changeAxis()"},
     {&CoSegPanel::pB_ChangeOrient, "coseg_changeOrient()"},
     {&CoSegPanel::pB_CalcStdFeature, "coseg_calcStdFeature()"},

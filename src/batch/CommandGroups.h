@@ -6,6 +6,7 @@
 std::vector<BatchCommand> FileSteps();        // File and View > Navigate commands
 std::vector<BatchCommand> SegSteps();         // over-segmentation and segmentation files
 std::vector<BatchCommand> RefineSteps();      // boundary refinement by graph cut
+std::vector<BatchCommand> CoSegmentSteps();   // co-segmentation of the loaded set
 std::vector<BatchCommand> FeatureSteps();     // the "Features" tab
 std::vector<BatchCommand> ComputedFeatureSteps();  // its "Computed here" group
 std::vector<BatchCommand> EvaluateSteps();    // segmentation scores against ground truth

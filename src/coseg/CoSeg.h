@@ -8,6 +8,7 @@
 // in the table's range; when one does not they print why and change nothing.
 // Neighbours missing across open boundaries (-1) are skipped everywhere.
 
+#include <array>
 #include <cstddef>
 #include <string>
 #include <utility>
@@ -147,6 +148,9 @@ public:
                               std::vector<std::vector<float>>& matrix, int k);
     int calcFeatureMatrix_GCurv(Tri::CTriMesh* mesh, std::vector<float>& values,
                                 std::vector<std::vector<float>>& matrix, int k);
+    // The curvature histogram's first step: every value clamped to
+    // [-0.1, 0.1] (compared in double).
+    static void clampCurvature(std::vector<float>& values);
     int calcFeatureMatrix_CGHist(Tri::CTriMesh* mesh, std::vector<float>& values,
                                  std::vector<std::vector<float>>& matrix, int k);
     int calcFeatureMatrix_URHist(Tri::CTriMesh* mesh, std::vector<float>& values,
@@ -209,6 +213,8 @@ public:
     // all coincide (S = 0), gets (0, 0, 0). Returns 0 (no rows, a message)
     // without patch information or with a label outside the patches.
     int calcFeatureLPS(Tri::CTriMesh* mesh, std::vector<std::vector<float>>& matrix);
+    // The LPS row of one set of triangles (a patch, or patches merged).
+    static std::array<float, 3> lpsOfTriangles(const Tri::CTriMesh& mesh, const std::vector<int>& triangles);
     // Up-right value per triangle, in [0, 1]: the mean over its corners of
     // the geodesic (Dijkstra) distance to the nearest base vertex (lowest
     // 5 % of the extent along `axis`, 0 x, 1 y, 2 z), min-max normalised.

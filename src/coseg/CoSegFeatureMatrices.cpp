@@ -105,6 +105,13 @@ int CCoSeg::calcFeatureMatrix_GCurv(Tri::CTriMesh* mesh, std::vector<float>& val
 {
     if (mesh->m_nPatches == 0)
         return 0;
+    clampCurvature(values);
+    normalizeMinMax(values);
+    return calcScalarFeatureHistogramMatrix(mesh, values, matrix, k);
+}
+
+void CCoSeg::clampCurvature(std::vector<float>& values)
+{
     // Curvature spikes at creases and noise would squeeze every other value
     // into the first bins. A list clamped to a constant (every value beyond
     // 0.1) normalises to all 0, so every triangle counts in bin 0.
@@ -115,8 +122,6 @@ int CCoSeg::calcFeatureMatrix_GCurv(Tri::CTriMesh* mesh, std::vector<float>& val
         else if (d < -0.1)
             v = -0.1f;
     }
-    normalizeMinMax(values);
-    return calcScalarFeatureHistogramMatrix(mesh, values, matrix, k);
 }
 
 int CCoSeg::calcFeatureMatrix_CGHist(Tri::CTriMesh* mesh, std::vector<float>& values,

@@ -56,39 +56,46 @@ int CCoSeg::calcFeatureLPS(Tri::CTriMesh* mesh, std::vector<std::vector<float>>&
     for (int t = 0; t < mesh->m_nTriangles; ++t)
         patches[mesh->m_pTriangles[t].m_label].push_back(t);
 
-    CSymmetricEigen3 eigen;
-    std::vector<std::vector<float>> rows(patches.size(), std::vector<float>(3, 0.0f));
-    for (std::size_t p = 0; p < patches.size(); ++p) {
-        const std::vector<int>& tris = patches[p];
-        if (tris.size() < 2)
-            continue;  // one triangle, or a patch index no triangle carries: (0, 0, 0)
-        Vector3 mean;
-        for (int t : tris)
-            mean += mesh->m_pTriangles[t].m_center;
-        mean = mean * (1.0f / static_cast<float>(tris.size()));
-        double scatter[9] = {};
-        for (int t : tris) {
-            const Vector3 d = mesh->m_pTriangles[t].m_center - mean;
-            for (int r = 0; r < 3; ++r)
-                for (int c = 0; c < 3; ++c)
-                    scatter[3 * r + c] += static_cast<double>(d[r]) * static_cast<double>(d[c]);
-        }
-        if (!eigen.Solve(scatter))
-            continue;
-        // Sorted by ascending absolute value: the largest comes last.
-        const float l1 = static_cast<float>(eigen.Value(2));
-        const float l2 = static_cast<float>(eigen.Value(1));
-        const float l3 = static_cast<float>(eigen.Value(0));
-        const float sum = l1 + l2 + l3;
-        // All centres in one point: no shape to tell, (0, 0, 0) rather than 0/0.
-        if (!(sum > 0.0f) || !std::isfinite(sum))
-            continue;
-        float entries[3] = {(l1 - l2) / sum, 2.0f * (l2 - l3) / sum, 3.0f * l3 / sum};
-        for (int k = 0; k < 3; ++k)
-            rows[p][k] = entries[k] < 1e-6f ? 0.0f : entries[k];
+    std::vector<std::vector<float>> rows;
+    for (const std::vector<int>& tris : patches) {
+        const std::array<float, 3> row = lpsOfTriangles(*mesh, tris);
+        rows.emplace_back(row.begin(), row.end());
     }
     matrix.insert(matrix.end(), rows.begin(), rows.end());
     return 1;
+}
+
+std::array<float, 3> CCoSeg::lpsOfTriangles(const Tri::CTriMesh& mesh, const std::vector<int>& tris)
+{
+    std::array<float, 3> row{0.0f, 0.0f, 0.0f};
+    if (tris.size() < 2)
+        return row;  // one triangle, or a patch index no triangle carries: (0, 0, 0)
+    Vector3 mean;
+    for (int t : tris)
+        mean += mesh.m_pTriangles[t].m_center;
+    mean = mean * (1.0f / static_cast<float>(tris.size()));
+    double scatter[9] = {};
+    for (int t : tris) {
+        const Vector3 d = mesh.m_pTriangles[t].m_center - mean;
+        for (int r = 0; r < 3; ++r)
+            for (int c = 0; c < 3; ++c)
+                scatter[3 * r + c] += static_cast<double>(d[r]) * static_cast<double>(d[c]);
+    }
+    CSymmetricEigen3 eigen;
+    if (!eigen.Solve(scatter))
+        return row;
+    // Sorted by ascending absolute value: the largest comes last.
+    const float l1 = static_cast<float>(eigen.Value(2));
+    const float l2 = static_cast<float>(eigen.Value(1));
+    const float l3 = static_cast<float>(eigen.Value(0));
+    const float sum = l1 + l2 + l3;
+    // All centres in one point: no shape to tell, (0, 0, 0) rather than 0/0.
+    if (!(sum > 0.0f) || !std::isfinite(sum))
+        return row;
+    const float entries[3] = {(l1 - l2) / sum, 2.0f * (l2 - l3) / sum, 3.0f * l3 / sum};
+    for (int k = 0; k < 3; ++k)
+        row[k] = entries[k] < 1e-6f ? 0.0f : entries[k];
+    return row;
 }
 
 int CCoSeg::calcFeatureUR(Tri::CTriMesh* mesh, int axis, std::vector<float>& values)

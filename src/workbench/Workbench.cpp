@@ -2,10 +2,14 @@
 
 #include "coseg/CoSeg.h"
 #include "coseg/FeatureAligner.h"
+#include "workbench/CoSegmentCommand.h"
 
 #include <iterator>
 
-Workbench::Workbench() : m_coSeg(std::make_unique<CCoSeg>()), m_featureAligner(std::make_unique<CFeatureAligner>())
+Workbench::Workbench()
+    : m_coSeg(std::make_unique<CCoSeg>()),
+      m_featureAligner(std::make_unique<CFeatureAligner>()),
+      m_coSegmentMemory(std::make_unique<CoSegmentMemory>())
 {
     theModelList = &m_modelList;
 }
@@ -20,6 +24,7 @@ void Workbench::ResetCoSegState()
 {
     m_coSeg = std::make_unique<CCoSeg>();
     m_featureAligner = std::make_unique<CFeatureAligner>();
+    m_coSegmentMemory = std::make_unique<CoSegmentMemory>();
 }
 
 bool Workbench::InList(const CGeoModel* model) const

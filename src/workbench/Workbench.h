@@ -14,6 +14,7 @@
 
 class CCoSeg;
 class CFeatureAligner;
+struct CoSegmentMemory;
 
 class Workbench {
 public:
@@ -27,6 +28,7 @@ public:
     std::vector<std::string> m_smpFilePaths;  // sample-point files
     std::unique_ptr<CCoSeg> m_coSeg;          // the co-segmentation engine, never null
     std::unique_ptr<CFeatureAligner> m_featureAligner;  // feature-alignment workspace, never null
+    std::unique_ptr<CoSegmentMemory> m_coSegmentMemory;  // the patches co-segmentation replaced, never null
 
     // The triangle-segmentation files the loading commands remember (Load
     // Tri Seg, Load model from: Patch Seg. Result), one per model at most.

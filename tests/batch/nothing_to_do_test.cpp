@@ -73,7 +73,7 @@ INSTANTIATE_TEST_SUITE_P(
                       NothingCase{"SaveSegGraphAuto", {"save-seg-graph-auto"}},
                       NothingCase{"SaveSegGraphAutoAll", {"save-seg-graph-auto", "--all"}},
                       NothingCase{"SaveLearningLabel", {"save-learning-label"}},
-                      NothingCase{"ModelNames", {"model-names"}}),
+                      NothingCase{"ModelNames", {"model-names"}}, NothingCase{"CoSegment", {"cosegment"}}),
     [](const auto& info) { return info.param.name; });
 
 TEST(NothingToDo, EmptyFileNameIsAUsageError)

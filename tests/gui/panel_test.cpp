@@ -78,6 +78,15 @@ const TextWidget kTextWidgets[] = {
     {"gB_ResultMap", Group, "tab", "Results Mapping", kNoCheck, true},
     {"pB_Map", Button, "gB_ResultMap", "Map", kNoCheck, true},
     {"pB_RefineBoundary", Button, "tab", "RefineBoundary", kNoCheck, true},
+    {"gB_CoSegment", Group, "tab", "Co-Segment", kNoCheck, true},
+    {"label_NumParts", Label, "gB_CoSegment", "#Parts", kNoCheck, true},
+    {"label_CoSegBins", Label, "gB_CoSegment", "Bins (k)", kNoCheck, true},
+    {"cB_CoSegSDF", Check, "gB_CoSegment", "SDF", 1, true},
+    {"cB_CoSegAGD", Check, "gB_CoSegment", "AGD", 1, true},
+    {"cB_CoSegGCurv", Check, "gB_CoSegment", "GCurv", 1, true},
+    {"cB_CoSegCG", Check, "gB_CoSegment", "CG", 1, true},
+    {"cB_CoSegValueFiles", Check, "gB_CoSegment", "Value files", 0, true},
+    {"pB_CoSegment", Button, "gB_CoSegment", "Co-Segment", kNoCheck, true},
     // Tab "Features".
     {"gB_StdFeature", Group, "tab_2", "Std. Feature", kNoCheck, true},
     {"cB_StdSDF", Check, "gB_StdFeature", "SDF", 0, false},
@@ -171,6 +180,8 @@ const EditWidget kEdits[] = {
     {"lE_DimPtchFeature", "gB_PtchFeature", "100"},
     {"lE_CompRays", "gB_Computed", "30"},
     {"lE_TruthFolder", "gB_Evaluate", ""},
+    {"lE_CoSeg_NumParts", "gB_CoSegment", "3"},
+    {"lE_CoSeg_Bins", "gB_CoSegment", "16"},
 };
 
 // Which slot each button starts; pB_PtchGraph starts none.
@@ -194,6 +205,7 @@ const struct {
     {"pB_ChangePtchIdx", "coseg_changePtchIdx()"},
     {"pB_ChangeSegIdx", "coseg_changeSegIdx()"},
     {"pB_RefineBoundary", "coseg_refine_boundary()"},
+    {"pB_CoSegment", "coseg_cosegment()"},
     {"pB_ChangeAxis", "coseg_changeAxis()"},
     {"pB_ChangeOrient", "coseg_changeOrient()"},
     {"pB_CalcStdFeature", "coseg_calcStdFeature()"},
